@@ -1,0 +1,38 @@
+#include "app/template.h"
+
+#include "vcl/TypInfo.h"
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm(TComponent* owner) : TForm(owner)
+{
+  PublishField("MainMenu1", &MainMenu1);
+  PublishField("File1", &File1);
+  PublishField("Help1", &Help1);
+  PublishField("Howtousethisprogram1", &Howtousethisprogram1);
+  PublishField("Exit2", &Exit2);
+  PublishField("TechnicalSupport1", &TechnicalSupport1);
+  PublishMethod<void(TObject*)>("Howtousethisprogram1Click", this, &TMainForm::Howtousethisprogram1Click);
+  PublishMethod<void(TObject*)>("DisplayClick", this, &TMainForm::DisplayClick);
+  PublishMethod<void(TObject*)>("Exit2Click", this, &TMainForm::Exit2Click);
+  PublishMethod<void(TObject*)>("TechnicalSupport1Click", this, &TMainForm::TechnicalSupport1Click);
+  PublishMethod<void(TObject*)>("FormCreate", this, &TMainForm::FormCreate);
+  RegisterClass(StaticClassInfo());
+  InitFromResource("TMAINFORM");
+}
+
+const TClassInfo& TMainForm::StaticClassInfo()
+{
+  static const TClassInfo info("TMainForm", &TForm::StaticClassInfo(), FactoryOf<TMainForm>(), {});
+  return info;
+}
+
+void TMainForm::Howtousethisprogram1Click(TObject*) {}
+
+void TMainForm::DisplayClick(TObject*) {}
+
+void TMainForm::Exit2Click(TObject*) { Close(); }
+
+void TMainForm::TechnicalSupport1Click(TObject*) {}
+
+void TMainForm::FormCreate(TObject*) {}

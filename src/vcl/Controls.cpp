@@ -1,0 +1,645 @@
+#include "vcl/Controls.h"
+
+#include "vcl/Forms.h"
+#include "vcl/TypInfo.h"
+#include "vcl/qt/Native.h"
+
+#include <algorithm>
+
+namespace {
+
+const TEnumNames<TAlign> AlignNames = {
+    {"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
+    {"alRight", alRight}, {"alClient", alClient}, {"alCustom", alCustom},
+};
+
+const TEnumNames<TAnchorKind> AnchorNames = {
+    {"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom},
+};
+
+const TEnumNames<TFontStyle> FontStyleNames = {
+    {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut},
+};
+
+TColor ValueAsColor(const TValue& value)
+{
+  if (value.kind == TValue::Kind::Integer)
+    return static_cast<TColor>(value.integer);
+  try {
+    return StringToColor(ValueAsIdent(value));
+  } catch (const EConvertError& e) {
+    throw EReadError(e.Message());
+  }
+}
+
+template <typename Apply>
+TPropertySetter FontProperty(Apply apply)
+{
+  return [apply](TPersistent& instance, const TValue& value, TReadContext&) {
+    apply(*static_cast<TControl&>(instance).Font(), value);
+  };
+}
+
+template <typename Apply>
+TPropertySetter ConstraintProperty(Apply apply)
+{
+  return [apply](TPersistent& instance, const TValue& value, TReadContext&) {
+    apply(*static_cast<TControl&>(instance).Constraints(), ValueAsInt(value));
+  };
+}
+
+}
+
+void TSizeConstraints::SetMinWidth(int value) { min_width_ = value; Changed(); }
+void TSizeConstraints::SetMinHeight(int value) { min_height_ = value; Changed(); }
+void TSizeConstraints::SetMaxWidth(int value) { max_width_ = value; Changed(); }
+void TSizeConstraints::SetMaxHeight(int value) { max_height_ = value; Changed(); }
+
+void TSizeConstraints::Apply(int& width, int& height) const
+{
+  if (max_width_ > 0)
+    width = std::min(width, max_width_);
+  if (max_height_ > 0)
+    height = std::min(height, max_height_);
+  width = std::max(width, min_width_);
+  height = std::max(height, min_height_);
+}
+
+void TSizeConstraints::Changed()
+{
+  if (OnChange)
+    OnChange(this);
+}
+
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), font_(std::make_unique<TFont>()), constraints_(std::make_unique<TSizeConstraints>())
+{
+  WindowProc = TWndMethod(this, &TControl::WndProc);
+  font_->OnChange = TNotifyEvent(this, &TControl::FontNotify);
+  constraints_->OnChange = TNotifyEvent(this, &TControl::ConstraintsNotify);
+}
+
+TControl::~TControl()
+{
+  IncludeState(csDestroying);
+  if (parent_ != nullptr)
+    parent_->RemoveControl(this);
+}
+
+const TClassInfo& TControl::StaticClassInfo()
+{
+  static const TClassInfo info("TControl", &TComponent::StaticClassInfo(), nullptr, {
+      {"Left", Prop::Integer(&TControl::SetLeft)},
+      {"Top", Prop::Integer(&TControl::SetTop)},
+      {"Width", Prop::Integer(&TControl::SetWidth)},
+      {"Height", Prop::Integer(&TControl::SetHeight)},
+      {"ClientWidth", Prop::Integer(&TControl::SetClientWidth)},
+      {"ClientHeight", Prop::Integer(&TControl::SetClientHeight)},
+      {"Visible", Prop::Boolean(&TControl::SetVisible)},
+      {"Enabled", Prop::Boolean(&TControl::SetEnabled)},
+      {"Align", Prop::Enum(&TControl::SetAlign, AlignNames)},
+      {"Anchors", Prop::Set(&TControl::SetAnchors, AnchorNames)},
+      {"AutoSize", Prop::Boolean(&TControl::SetAutoSize)},
+      {"Caption", Prop::String(&TControl::SetText)},
+      {"Color", [](TPersistent& instance, const TValue& value, TReadContext&) {
+         static_cast<TControl&>(instance).SetColor(ValueAsColor(value));
+       }},
+      {"Font.Charset", FontProperty([](TFont& font, const TValue& value) {
+         if (value.kind == TValue::Kind::Integer)
+           font.SetCharset(ValueAsInt(value));
+         else
+           ValueAsIdent(value);
+       })},
+      {"Font.Color", FontProperty([](TFont& font, const TValue& value) { font.SetColor(ValueAsColor(value)); })},
+      {"Font.Height", FontProperty([](TFont& font, const TValue& value) { font.SetHeight(ValueAsInt(value)); })},
+      {"Font.Size", FontProperty([](TFont& font, const TValue& value) { font.SetSize(ValueAsInt(value)); })},
+      {"Font.Name", FontProperty([](TFont& font, const TValue& value) { font.SetName(ValueAsString(value)); })},
+      {"Font.Style", FontProperty([](TFont& font, const TValue& value) {
+         font.SetStyle(ValueAsSet(value, FontStyleNames));
+       })},
+      {"Constraints.MinWidth", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMinWidth(v); })},
+      {"Constraints.MinHeight", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMinHeight(v); })},
+      {"Constraints.MaxWidth", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMaxWidth(v); })},
+      {"Constraints.MaxHeight", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMaxHeight(v); })},
+      {"OnClick", Prop::Event(&TControl::OnClick)},
+      {"OnDblClick", Prop::Event(&TControl::OnDblClick)},
+      {"OnResize", Prop::Event(&TControl::OnResize)},
+      {"OnMouseDown", Prop::Event(&TControl::OnMouseDown)},
+      {"OnMouseUp", Prop::Event(&TControl::OnMouseUp)},
+      {"OnMouseMove", Prop::Event(&TControl::OnMouseMove)},
+      {"ParentShowHint", Prop::Ignored()},
+      {"ShowHint", Prop::Ignored()},
+      {"Hint", Prop::Ignored()},
+      {"Cursor", Prop::Ignored()},
+      {"HelpContext", Prop::Ignored()},
+      {"ParentFont", Prop::Ignored()},
+      {"ParentColor", Prop::Ignored()},
+  });
+  return info;
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+  if (parent == parent_)
+    return;
+  if (parent == this)
+    throw EInvalidOperation("A control cannot have itself as its parent");
+  if (parent_ != nullptr)
+    parent_->RemoveControl(this);
+  if (parent != nullptr)
+    parent->InsertControl(this);
+}
+
+void TControl::SetParentComponent(TComponent* parent)
+{
+  if (auto* windowed = dynamic_cast<TWinControl*>(parent))
+    SetParent(windowed);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+  if (width != width_ || height != height_) {
+    if (auto_size_ && !Loading())
+      CanAutoSize(width, height);
+    if (!CanResize(width, height)) {
+      width = width_;
+      height = height_;
+    }
+    constraints_->Apply(width, height);
+  }
+  if (left == left_ && top == top_ && width == width_ && height == height_)
+    return;
+  const bool resized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  BoundsChanged();
+  if (resized && OnResize && !Loading())
+    OnResize(this);
+}
+
+TRect TControl::ClientRect() const { return Rect(0, 0, width_, height_); }
+
+void TControl::SetClientWidth(int value) { SetWidth(width_ - ClientWidth() + value); }
+void TControl::SetClientHeight(int value) { SetHeight(height_ - ClientHeight() + value); }
+
+TPoint TControl::ClientOrigin() const
+{
+  if (parent_ == nullptr)
+    return Point(left_, top_);
+  const TPoint origin = parent_->ClientOrigin();
+  return Point(origin.X + left_, origin.Y + top_);
+}
+
+TPoint TControl::ClientToScreen(TPoint point) const
+{
+  const TPoint origin = ClientOrigin();
+  return Point(point.X + origin.X, point.Y + origin.Y);
+}
+
+TPoint TControl::ScreenToClient(TPoint point) const
+{
+  const TPoint origin = ClientOrigin();
+  return Point(point.X - origin.X, point.Y - origin.Y);
+}
+
+void TControl::SetVisible(bool value)
+{
+  if (value == visible_)
+    return;
+  visible_ = value;
+  VisibleChanged();
+}
+
+bool TControl::Showing() const { return visible_ && parent_ != nullptr && parent_->Showing(); }
+
+void TControl::SetEnabled(bool value)
+{
+  if (value != enabled_) {
+    enabled_ = value;
+    Invalidate();
+  }
+}
+
+void TControl::SetAlign(TAlign value)
+{
+  if (value == align_)
+    return;
+  align_ = value;
+  RequestAlign();
+}
+
+void TControl::SetAnchors(TAnchors value)
+{
+  if (value == anchors_)
+    return;
+  anchors_ = value;
+  UpdateAnchorRules();
+}
+
+void TControl::SetAutoSize(bool value)
+{
+  if (value == auto_size_)
+    return;
+  auto_size_ = value;
+  AdjustSize();
+}
+
+void TControl::AdjustSize()
+{
+  if (!auto_size_ || Loading())
+    return;
+  int width = width_;
+  int height = height_;
+  if (CanAutoSize(width, height))
+    SetBounds(left_, top_, width, height);
+}
+
+bool TControl::CanAutoSize(int&, int&) { return true; }
+bool TControl::CanResize(int&, int&) { return true; }
+
+void TControl::SetText(const std::string& value)
+{
+  if (value == text_)
+    return;
+  text_ = value;
+  TextChanged();
+}
+
+void TControl::SetColor(TColor value)
+{
+  if (value == color_)
+    return;
+  color_ = value;
+  ColorChanged();
+}
+
+void TControl::SetNameInternal(const std::string& name)
+{
+  const bool captionFollowsName = control_style_.Contains(csSetCaption) && !Loading() && Name() == text_
+      && (Owner() == nullptr || !InheritsFrom<TControl>(Owner()) || !Owner()->Loading());
+  TComponent::SetNameInternal(name);
+  if (captionFollowsName)
+    SetText(name);
+}
+
+void TControl::Loaded()
+{
+  TComponent::Loaded();
+  UpdateAnchorRules();
+  AdjustSize();
+  RequestAlign();
+}
+
+void TControl::BringToFront()
+{
+  if (parent_ == nullptr)
+    return;
+  auto& siblings = parent_->controls_;
+  std::erase(siblings, this);
+  siblings.push_back(this);
+  parent_->SyncNativeOrder();
+  Invalidate();
+}
+
+void TControl::SendToBack()
+{
+  if (parent_ == nullptr)
+    return;
+  auto& siblings = parent_->controls_;
+  std::erase(siblings, this);
+  siblings.insert(siblings.begin(), this);
+  parent_->SyncNativeOrder();
+  parent_->Invalidate();
+}
+
+void TControl::Invalidate() {}
+void TControl::Update() {}
+
+void TControl::Repaint()
+{
+  Invalidate();
+  Update();
+}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  TMessage message{msg, wParam, lParam, 0};
+  Perform(message);
+  return message.Result;
+}
+
+void TControl::Perform(TMessage& message)
+{
+  if (WindowProc)
+    WindowProc(message);
+}
+
+void TControl::WndProc(TMessage& message) { Dispatch(message); }
+
+void TControl::Dispatch(TMessage& message)
+{
+  switch (message.Msg) {
+  case CM_MOUSEENTER:
+    CMMouseEnter(message);
+    break;
+  case CM_MOUSELEAVE:
+    CMMouseLeave(message);
+    break;
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONUP:
+    TrackClick(message);
+    break;
+  default:
+    DefaultHandler(message);
+  }
+}
+
+void TControl::DefaultHandler(TMessage& message) { message.Result = 0; }
+
+void TControl::CMMouseEnter(TMessage& message)
+{
+  if (parent_ != nullptr)
+    parent_->Perform(CM_MOUSEENTER, 0, message.LParam != 0 ? message.LParam : reinterpret_cast<LPARAM>(this));
+}
+
+void TControl::CMMouseLeave(TMessage& message)
+{
+  if (parent_ != nullptr)
+    parent_->Perform(CM_MOUSELEAVE, 0, message.LParam != 0 ? message.LParam : reinterpret_cast<LPARAM>(this));
+}
+
+// A press and release of the left button inside the control is a click.
+void TControl::TrackClick(TMessage& message)
+{
+  const int x = static_cast<std::int16_t>(message.LParam & 0xFFFF);
+  const int y = static_cast<std::int16_t>((message.LParam >> 16) & 0xFFFF);
+  if (message.Msg == WM_LBUTTONDOWN) {
+    pressed_ = true;
+    MouseDown(mbLeft, {ssLeft}, x, y);
+    return;
+  }
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  MouseUp(mbLeft, {}, x, y);
+  if (wasPressed && control_style_.Contains(csClickEvents) && x >= 0 && y >= 0 && x < width_ && y < height_)
+    Click();
+}
+
+void TControl::Click()
+{
+  if (OnClick)
+    OnClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+  if (OnMouseDown)
+    OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+  if (OnMouseUp)
+    OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y)
+{
+  if (OnMouseMove)
+    OnMouseMove(this, shift, x, y);
+}
+
+void TControl::VisibleChanged()
+{
+  if (parent_ != nullptr) {
+    if (align_ != alNone)
+      parent_->Realign();
+    parent_->Invalidate();
+  }
+}
+
+void TControl::BoundsChanged()
+{
+  if (!anchor_move_)
+    UpdateAnchorRules();
+  if (parent_ != nullptr) {
+    if (align_ != alNone && !parent_->aligning_)
+      parent_->Realign();
+    parent_->Invalidate();
+  }
+}
+
+void TControl::TextChanged() { Invalidate(); }
+void TControl::FontChanged() { Invalidate(); }
+void TControl::ColorChanged() { Invalidate(); }
+
+void TControl::FontNotify(TObject*) { FontChanged(); }
+
+void TControl::ConstraintsNotify(TObject*)
+{
+  if (!Loading())
+    SetBounds(left_, top_, width_, height_);
+}
+
+void TControl::UpdateAnchorRules()
+{
+  anchor_origin_ = BoundsRect();
+  if (parent_ != nullptr) {
+    anchor_parent_width_ = parent_->ClientWidth();
+    anchor_parent_height_ = parent_->ClientHeight();
+  }
+}
+
+namespace {
+
+// One axis of the anchor rule: returns the new start and extent.
+std::pair<int, int> AnchorAxis(bool nearSide, bool farSide, int start, int extent, int parentOld, int parentNew)
+{
+  const int delta = parentNew - parentOld;
+  if (farSide && nearSide)
+    return {start, extent + delta};
+  if (farSide)
+    return {start + delta, extent};
+  if (!nearSide && parentOld > 0) {
+    const long long centre = static_cast<long long>(start + extent / 2) * parentNew / parentOld;
+    return {static_cast<int>(centre) - extent / 2, extent};
+  }
+  return {start, extent};
+}
+
+}
+
+void TControl::ApplyAnchors(int parentClientWidth, int parentClientHeight)
+{
+  if (anchors_ == TAnchors{akLeft, akTop} || anchor_parent_width_ <= 0 || anchor_parent_height_ <= 0)
+    return;
+  const auto [left, width] = AnchorAxis(anchors_.Contains(akLeft), anchors_.Contains(akRight), anchor_origin_.Left,
+                                        anchor_origin_.Width(), anchor_parent_width_, parentClientWidth);
+  const auto [top, height] = AnchorAxis(anchors_.Contains(akTop), anchors_.Contains(akBottom), anchor_origin_.Top,
+                                        anchor_origin_.Height(), anchor_parent_height_, parentClientHeight);
+  anchor_move_ = true;
+  SetBounds(left, top, width, height);
+  anchor_move_ = false;
+}
+
+void TControl::RequestAlign()
+{
+  if (parent_ != nullptr)
+    parent_->Realign();
+}
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
+
+const TClassInfo& TGraphicControl::StaticClassInfo()
+{
+  static const TClassInfo info("TGraphicControl", &TControl::StaticClassInfo(), nullptr, {});
+  return info;
+}
+
+void TGraphicControl::Invalidate()
+{
+  if (Parent() != nullptr && Visible())
+    Parent()->InvalidateRect(BoundsRect());
+}
+
+const TClassInfo& TWinControl::StaticClassInfo()
+{
+  static const TClassInfo info("TWinControl", &TControl::StaticClassInfo(), nullptr, {
+      {"TabOrder", Prop::Integer(&TWinControl::SetTabOrder)},
+      {"TabStop", Prop::Boolean(&TWinControl::SetTabStop)},
+  });
+  return info;
+}
+
+void TWinControl::InsertControl(TControl* control)
+{
+  controls_.push_back(control);
+  control->parent_ = this;
+  if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr && HandleAllocated())
+    windowed->AttachNative();
+  control->UpdateAnchorRules();
+  if (control->Align() != alNone)
+    Realign();
+  control->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* control)
+{
+  control->Invalidate();
+  if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr)
+    windowed->DetachNative();
+  std::erase(controls_, control);
+  control->parent_ = nullptr;
+  if (control->Align() != alNone && !ComponentState().Contains(csDestroying))
+    Realign();
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const
+{
+  for (const TControl* c = control; c != nullptr; c = c->Parent())
+    if (c == this)
+      return true;
+  return false;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint point) const
+{
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* control = *it;
+    const TRect r = control->BoundsRect();
+    if (control->Visible() && point.X >= r.Left && point.X < r.Right && point.Y >= r.Top && point.Y < r.Bottom)
+      return control;
+  }
+  return nullptr;
+}
+
+bool TWinControl::Showing() const
+{
+  return Visible() && Parent() != nullptr && Parent()->Showing();
+}
+
+void TWinControl::EnableAlign()
+{
+  if (--align_disabled_ == 0)
+    Realign();
+}
+
+void TWinControl::Realign()
+{
+  if (aligning_ || align_disabled_ > 0 || Loading() || ComponentState().Contains(csDestroying))
+    return;
+  aligning_ = true;
+  TRect rect = ClientRect();
+  rect = Rect(0, 0, rect.Width(), rect.Height());
+  AlignControls(rect);
+  aligning_ = false;
+}
+
+void TWinControl::AlignControls(TRect& rect)
+{
+  const auto aligned = [this](TAlign align) {
+    std::vector<TControl*> result;
+    for (TControl* control : controls_)
+      if (control->Align() == align && control->Visible())
+        result.push_back(control);
+    return result;
+  };
+  for (TControl* control : aligned(alTop)) {
+    control->SetBounds(rect.Left, rect.Top, rect.Width(), control->Height());
+    rect.Top += control->Height();
+  }
+  for (TControl* control : aligned(alBottom)) {
+    control->SetBounds(rect.Left, rect.Bottom - control->Height(), rect.Width(), control->Height());
+    rect.Bottom -= control->Height();
+  }
+  for (TControl* control : aligned(alLeft)) {
+    control->SetBounds(rect.Left, rect.Top, control->Width(), rect.Height());
+    rect.Left += control->Width();
+  }
+  for (TControl* control : aligned(alRight)) {
+    control->SetBounds(rect.Right - control->Width(), rect.Top, control->Width(), rect.Height());
+    rect.Right -= control->Width();
+  }
+  for (TControl* control : aligned(alClient))
+    control->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  for (TControl* control : controls_)
+    if (control->Align() == alNone)
+      control->ApplyAnchors(ClientWidth(), ClientHeight());
+}
+
+void TWinControl::Loaded()
+{
+  TControl::Loaded();
+  Realign();
+}
+
+void TWinControl::BoundsChanged()
+{
+  TControl::BoundsChanged();
+  SyncNativeBounds();
+  Realign();
+}
+
+void TWinControl::VisibleChanged()
+{
+  SyncNativeVisible();
+  TControl::VisibleChanged();
+}
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
+
+const TClassInfo& TCustomControl::StaticClassInfo()
+{
+  static const TClassInfo info("TCustomControl", &TWinControl::StaticClassInfo(), nullptr, {});
+  return info;
+}
+
+TCustomForm* GetParentForm(const TControl* control)
+{
+  const TControl* top = control;
+  while (top != nullptr && top->Parent() != nullptr)
+    top = top->Parent();
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(top));
+}

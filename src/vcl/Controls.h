@@ -1,0 +1,303 @@
+#pragma once
+
+#include "vcl/Classes.h"
+#include "vcl/Graphics.h"
+#include "vcl/Messages.h"
+#include "vcl/Types.h"
+
+#include <memory>
+#include <vector>
+
+class TWinControl;
+class TNativeWindow;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
+
+enum TControlStyleItem {
+  csAcceptsControls,
+  csCaptureMouse,
+  csClickEvents,
+  csFramed,
+  csSetCaption,
+  csOpaque,
+  csDoubleClicks,
+  csReplicatable,
+  csNoStdEvents,
+};
+using TControlStyle = TSet<TControlStyleItem>;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateItem>;
+
+using TMouseEvent = TMethodPtr<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TMethodPtr<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TWndMethod = TMethodPtr<void(TMessage& Message)>;
+
+class TSizeConstraints : public TPersistent {
+  VCL_CLASS(TSizeConstraints)
+public:
+  int MinWidth() const { return min_width_; }
+  int MinHeight() const { return min_height_; }
+  int MaxWidth() const { return max_width_; }
+  int MaxHeight() const { return max_height_; }
+  void SetMinWidth(int value);
+  void SetMinHeight(int value);
+  void SetMaxWidth(int value);
+  void SetMaxHeight(int value);
+  // Limits a proposed size; a maximum of 0 means none.
+  void Apply(int& width, int& height) const;
+
+  TNotifyEvent OnChange;
+
+private:
+  void Changed();
+  int min_width_ = 0;
+  int min_height_ = 0;
+  int max_width_ = 0;
+  int max_height_ = 0;
+};
+
+// A control: bounds in its parent's client coordinates, visibility, alignment
+// and anchors, and messages handled by number.
+class TControl : public TComponent {
+  VCL_CLASS(TControl)
+public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+  static const TClassInfo& StaticClassInfo();
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+  void SetParentComponent(TComponent* parent) override;
+  bool HasParent() const override { return true; }
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
+  void SetTop(int value) { SetBounds(left_, value, width_, height_); }
+  void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
+  void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+
+  // The client area: the whole control unless a descendant has a frame.
+  virtual TRect ClientRect() const;
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  void SetClientWidth(int value);
+  void SetClientHeight(int value);
+  // The client area's top-left corner in screen coordinates.
+  virtual TPoint ClientOrigin() const;
+  TPoint ClientToScreen(TPoint point) const;
+  TPoint ScreenToClient(TPoint point) const;
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible, and so is every parent up to a shown window.
+  virtual bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign value);
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors value);
+  TSizeConstraints* Constraints() const { return constraints_.get(); }
+  bool AutoSize() const { return auto_size_; }
+  virtual void SetAutoSize(bool value);
+
+  const TControlStyle& ControlStyle() const { return control_style_; }
+  void SetControlStyle(TControlStyle value) { control_style_ = value; }
+
+  const std::string& Caption() const { return text_; }
+  void SetCaption(const std::string& value) { SetText(value); }
+  const std::string& Text() const { return text_; }
+  void SetText(const std::string& value);
+  TColor Color() const { return color_; }
+  void SetColor(TColor value);
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* value) { font_->Assign(value); }
+
+  void BringToFront();
+  void SendToBack();
+  virtual void Invalidate();
+  virtual void Update();
+  void Repaint();
+
+  // Delivers a message synchronously through WindowProc.
+  LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  void Perform(TMessage& message);
+  TWndMethod WindowProc;
+  virtual void WndProc(TMessage& message);
+  // Handles a message by number; unhandled ones reach DefaultHandler.
+  virtual void Dispatch(TMessage& message);
+  virtual void DefaultHandler(TMessage& message);
+
+  virtual void Click();
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseMove(TShiftState shift, int x, int y);
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnResize;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+protected:
+  void SetNameInternal(const std::string& name) override;
+  void Loaded() override;
+  virtual bool CanAutoSize(int& newWidth, int& newHeight);
+  virtual bool CanResize(int& newWidth, int& newHeight);
+  // Applies AutoSize when it is on.
+  void AdjustSize();
+  virtual void VisibleChanged();
+  virtual void BoundsChanged();
+  virtual void TextChanged();
+  virtual void FontChanged();
+  virtual void ColorChanged();
+  // Records the bounds and parent client size that anchoring starts from.
+  void UpdateAnchorRules();
+  void ApplyAnchors(int parentClientWidth, int parentClientHeight);
+  // Passes mouse enter and leave on to the parent.
+  void CMMouseEnter(TMessage& message);
+  void CMMouseLeave(TMessage& message);
+
+  friend class TWinControl;
+
+private:
+  void RequestAlign();
+  void FontNotify(TObject* sender);
+  void ConstraintsNotify(TObject* sender);
+  void TrackClick(TMessage& message);
+  bool pressed_ = false;
+
+  TWinControl* parent_ = nullptr;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  bool auto_size_ = false;
+  bool anchor_move_ = false;
+  TAlign align_ = alNone;
+  TAnchors anchors_{akLeft, akTop};
+  TRect anchor_origin_;
+  int anchor_parent_width_ = 0;
+  int anchor_parent_height_ = 0;
+  TControlStyle control_style_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  std::string text_;
+  TColor color_ = clWindow;
+  std::unique_ptr<TFont> font_;
+  std::unique_ptr<TSizeConstraints> constraints_;
+};
+
+// A window-less control painted onto its parent's surface.
+class TGraphicControl : public TControl {
+  VCL_CLASS(TGraphicControl)
+public:
+  explicit TGraphicControl(TComponent* owner);
+  static const TClassInfo& StaticClassInfo();
+  void Invalidate() override;
+  // Paints this control into the parent's surface; the parent calls it.
+  virtual void Paint() {}
+};
+
+// A control with a native window that holds child controls in z-order.
+class TWinControl : public TControl {
+  VCL_CLASS(TWinControl)
+public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+  static const TClassInfo& StaticClassInfo();
+
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  bool ContainsControl(const TControl* control) const;
+  // The topmost visible child whose bounds hold the point (client
+  // coordinates), nil when none does.
+  TControl* ControlAtPos(TPoint point) const;
+
+  bool HandleAllocated() const { return native_ != nullptr; }
+  // The native window has painted at least once.
+  bool Painted() const { return painted_; }
+  // Creates the native window (and those of windowed children) when missing.
+  void HandleNeeded();
+  TNativeWindow* Native() const { return native_.get(); }
+
+  void Invalidate() override;
+  void InvalidateRect(const TRect& rect);
+  void Update() override;
+  bool Showing() const override;
+
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int value) { tab_order_ = value; }
+  bool TabStop() const { return tab_stop_; }
+  void SetTabStop(bool value) { tab_stop_ = value; }
+
+  // Lays out aligned and anchored children in the client area.
+  void Realign();
+  void DisableAlign() { ++align_disabled_; }
+  void EnableAlign();
+
+protected:
+  // Creates the native window of this control; the layer's default is a plain
+  // surface that paints the control's colour.
+  virtual TNativeWindow* CreateNative();
+  // Called with the native window created: push the model's state into it.
+  virtual void InitializeNative();
+  virtual void AlignControls(TRect& rect);
+  void Loaded() override;
+  void VisibleChanged() override;
+  void BoundsChanged() override;
+  void ColorChanged() override;
+  virtual void SyncNativeBounds();
+  virtual void SyncNativeVisible();
+  void SyncNativeOrder();
+  void DestroyNative();
+  // The native window reports a size or place the window manager chose.
+  virtual void NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight);
+
+  friend class TControl;
+  friend class TNativeWindow;
+  friend class TSurfaceWidget;
+
+private:
+  void AttachNative();
+  void DetachNative();
+
+  std::vector<TControl*> controls_;
+  std::unique_ptr<TNativeWindow> native_;
+  int tab_order_ = -1;
+  bool tab_stop_ = false;
+  int align_disabled_ = 0;
+  bool aligning_ = false;
+  bool painted_ = false;
+};
+
+// A windowed control that paints itself.
+class TCustomControl : public TWinControl {
+  VCL_CLASS(TCustomControl)
+public:
+  explicit TCustomControl(TComponent* owner);
+  static const TClassInfo& StaticClassInfo();
+
+protected:
+  virtual void Paint() {}
+};
+
+// The form that contains a control, nil when it stands on none.
+class TCustomForm;
+TCustomForm* GetParentForm(const TControl* control);

@@ -1,0 +1,271 @@
+// The native side of controls: Qt widgets that show the layer's model.
+
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/qt/Native.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+QColor ToQColor(TColor color)
+{
+  const TColor rgb = ColorToRGB(color);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
+
+void HandleGuardedException(TObject* sender)
+{
+  try {
+    Application->HandleException(sender);
+  } catch (...) {
+    // The report itself failed; there is nobody left to tell.
+  }
+}
+
+QEvent::Type TMessageEvent::Type()
+{
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+namespace {
+
+TShiftState ShiftOf(const QMouseEvent* event)
+{
+  TShiftState shift;
+  if (event->modifiers() & Qt::ShiftModifier)
+    shift.Include(ssShift);
+  if (event->modifiers() & Qt::ControlModifier)
+    shift.Include(ssCtrl);
+  if (event->modifiers() & Qt::AltModifier)
+    shift.Include(ssAlt);
+  if (event->buttons() & Qt::LeftButton)
+    shift.Include(ssLeft);
+  return shift;
+}
+
+}
+
+// Forwards what Qt reports about the native window to the control.
+class TNativeWindow::Events : public QObject {
+public:
+  explicit Events(TNativeWindow* native) : native_(native) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  bool TopLevel(QObject* watched) const { return watched == native_->Window() && native_->Window()->isWindow(); }
+  void ReportGeometry();
+  bool MouseButton(QMouseEvent* event);
+  TNativeWindow* native_;
+};
+
+bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
+{
+  TWinControl* control = native_->Control();
+  if (control == nullptr)
+    return false;
+  if (event->type() == TMessageEvent::Type()) {
+    native_->Deliver(static_cast<TMessageEvent*>(event)->message);
+    return true;
+  }
+  if (TopLevel(watched)) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+      ReportGeometry();
+      break;
+    case QEvent::Close:
+      event->ignore();
+      if (auto* form = dynamic_cast<TCustomForm*>(control))
+        Guarded(form, [form] { form->Close(); });
+      return true;
+    default:
+      break;
+    }
+  }
+  if (watched == native_->Client()
+      && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+    return MouseButton(static_cast<QMouseEvent*>(event));
+  return false;
+}
+
+void TNativeWindow::Events::ReportGeometry()
+{
+  if (native_->applying)
+    return;
+  QWidget* window = native_->Window();
+  QWidget* client = native_->Client();
+  TWinControl* control = native_->Control();
+  Guarded(control, [&] {
+    control->NativeMovedOrResized(window->x(), window->y(), client->width(), client->height());
+  });
+}
+
+// Left button presses on the client reach the topmost graphic child there,
+// else the control itself, as WM_LBUTTONDOWN and WM_LBUTTONUP.
+bool TNativeWindow::Events::MouseButton(QMouseEvent* event)
+{
+  if (event->button() != Qt::LeftButton)
+    return false;
+  TWinControl* control = native_->Control();
+  const QPoint at = event->position().toPoint();
+  TControl* target = control->ControlAtPos(Point(at.x(), at.y()));
+  if (target == nullptr || InheritsFrom<TWinControl>(target))
+    target = control;
+  const int x = at.x() - (target == control ? 0 : target->Left());
+  const int y = at.y() - (target == control ? 0 : target->Top());
+  const UINT msg = event->type() == QEvent::MouseButtonPress ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+  Guarded(target, [&] { target->Perform(msg, ShiftOf(event).Contains(ssLeft) ? 1 : 0, MakeLParam(x, y)); });
+  return false;
+}
+
+TNativeWindow::TNativeWindow(TWinControl* control, QWidget* window, QWidget* client)
+    : control_(control), window_(window), client_(client != nullptr ? client : window), events_(new Events(this))
+{
+  window_->installEventFilter(events_);
+  if (client_ != window_)
+    client_->installEventFilter(events_);
+}
+
+TNativeWindow::~TNativeWindow()
+{
+  control_ = nullptr;
+  if (auto* surface = dynamic_cast<TSurfaceWidget*>(client_))
+    surface->Detach();
+  delete window_;
+  delete events_;
+}
+
+void TNativeWindow::Deliver(TMessage& message)
+{
+  if (control_ != nullptr)
+    Guarded(control_, [&] { control_->Perform(message); });
+}
+
+TSurfaceWidget::TSurfaceWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control)
+{
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TSurfaceWidget::paintEvent(QPaintEvent*)
+{
+  if (control_ == nullptr)
+    return;
+  QPainter painter(this);
+  painter.fillRect(rect(), ToQColor(control_->Color()));
+  control_->painted_ = true;
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl()
+{
+  IncludeState(csDestroying);
+  while (!controls_.empty())
+    delete controls_.back();
+  DestroyNative();
+}
+
+TNativeWindow* TWinControl::CreateNative() { return new TNativeWindow(this, new TSurfaceWidget(this)); }
+
+void TWinControl::HandleNeeded()
+{
+  if (native_)
+    return;
+  if (Parent() != nullptr && !Parent()->HandleAllocated()) {
+    Parent()->HandleNeeded();
+    if (native_)
+      return;
+  }
+  native_.reset(CreateNative());
+  if (Parent() != nullptr)
+    native_->Window()->setParent(Parent()->native_->Client());
+  InitializeNative();
+  for (TControl* child : controls_)
+    if (auto* windowed = dynamic_cast<TWinControl*>(child))
+      windowed->HandleNeeded();
+  SyncNativeOrder();
+}
+
+void TWinControl::InitializeNative()
+{
+  SyncNativeBounds();
+  native_->Window()->setEnabled(Enabled());
+  SyncNativeVisible();
+}
+
+void TWinControl::AttachNative()
+{
+  if (native_) {
+    native_->Window()->setParent(Parent()->native_->Client());
+    SyncNativeBounds();
+    SyncNativeVisible();
+  } else {
+    HandleNeeded();
+  }
+  Parent()->SyncNativeOrder();
+}
+
+void TWinControl::DetachNative()
+{
+  if (native_ && !ComponentState().Contains(csDestroying)) {
+    native_->Window()->hide();
+    native_->Window()->setParent(nullptr);
+  }
+}
+
+void TWinControl::DestroyNative() { native_.reset(); }
+
+void TWinControl::SyncNativeBounds()
+{
+  if (!native_ || Parent() == nullptr)
+    return;
+  native_->applying = true;
+  native_->Window()->setGeometry(Left(), Top(), Width(), Height());
+  native_->applying = false;
+}
+
+void TWinControl::SyncNativeVisible()
+{
+  if (native_ && Parent() != nullptr)
+    native_->Window()->setVisible(Visible());
+}
+
+void TWinControl::SyncNativeOrder()
+{
+  if (!native_)
+    return;
+  for (TControl* child : controls_)
+    if (auto* windowed = dynamic_cast<TWinControl*>(child); windowed != nullptr && windowed->native_)
+      windowed->native_->Window()->raise();
+}
+
+void TWinControl::NativeMovedOrResized(int, int, int, int) {}
+
+void TWinControl::Invalidate()
+{
+  if (native_)
+    native_->Client()->update();
+}
+
+void TWinControl::InvalidateRect(const TRect& rect)
+{
+  if (native_)
+    native_->Client()->update(rect.Left, rect.Top, rect.Width(), rect.Height());
+}
+
+void TWinControl::Update()
+{
+  if (native_ && native_->Client()->isVisible())
+    native_->Client()->repaint();
+}
+
+void TWinControl::ColorChanged() { Invalidate(); }

@@ -1,0 +1,273 @@
+#include "vcl/Forms.h"
+
+#include "vcl/Menus.h"
+#include "vcl/Streaming.h"
+#include "vcl/TypInfo.h"
+
+#include <algorithm>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+const TEnumNames<TFormBorderStyle> BorderStyleNames = {
+    {"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
+    {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin},
+};
+const TEnumNames<TFormStyle> FormStyleNames = {
+    {"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop},
+};
+const TEnumNames<TPosition> PositionNames = {
+    {"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poDefaultPosOnly", poDefaultPosOnly},
+    {"poDefaultSizeOnly", poDefaultSizeOnly}, {"poScreenCenter", poScreenCenter},
+    {"poDesktopCenter", poDesktopCenter}, {"poMainFormCenter", poMainFormCenter},
+    {"poOwnerFormCenter", poOwnerFormCenter},
+};
+const TEnumNames<TWindowState> WindowStateNames = {
+    {"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized},
+};
+
+}
+
+TFrameMetrics FrameMetrics(TFormBorderStyle style)
+{
+  switch (style) {
+  case bsNone: return {0, 0};
+  case bsSingle:
+  case bsDialog: return {3, 19};
+  case bsSizeable: return {4, 19};
+  case bsToolWindow: return {3, 15};
+  case bsSizeToolWin: return {4, 15};
+  }
+  return {4, 19};
+}
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
+{
+  SetVisible(false);
+  SetColor(clBtnFace);
+  SetBounds(0, 0, 320, 240);
+  if (Screen != nullptr)
+    Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+  IncludeState(csDestroying);
+  if (OnDestroy)
+    OnDestroy(this);
+  if (Screen != nullptr)
+    Screen->RemoveForm(this);
+}
+
+const TClassInfo& TCustomForm::StaticClassInfo()
+{
+  static const TClassInfo info("TCustomForm", &TWinControl::StaticClassInfo(), nullptr, {
+      {"BorderStyle", Prop::Enum(&TCustomForm::SetBorderStyle, BorderStyleNames)},
+      {"FormStyle", Prop::Enum(&TCustomForm::SetFormStyle, FormStyleNames)},
+      {"Position", Prop::Enum(&TCustomForm::SetPosition, PositionNames)},
+      {"WindowState", Prop::Enum(&TCustomForm::SetWindowState, WindowStateNames)},
+      {"Menu", Prop::Reference(&TCustomForm::SetMenu)},
+      {"AutoScroll", Prop::Boolean(&TCustomForm::SetAutoScroll)},
+      {"OnCreate", Prop::Event(&TCustomForm::OnCreate)},
+      {"OnDestroy", Prop::Event(&TCustomForm::OnDestroy)},
+      {"OnShow", Prop::Event(&TCustomForm::OnShow)},
+      {"OnHide", Prop::Event(&TCustomForm::OnHide)},
+      {"OnActivate", Prop::Event(&TCustomForm::OnActivate)},
+      {"OnDeactivate", Prop::Event(&TCustomForm::OnDeactivate)},
+      {"OnClose", Prop::Event(&TCustomForm::OnClose)},
+      {"OldCreateOrder", Prop::Ignored()},
+      {"PixelsPerInch", Prop::Ignored()},
+      {"TextHeight", Prop::Ignored()},
+      {"Scaled", Prop::Ignored()},
+  });
+  return info;
+}
+
+TRect TCustomForm::ClientRect() const
+{
+  const TFrameMetrics frame = FrameMetrics(border_style_);
+  return Rect(0, 0, std::max(0, Width() - 2 * frame.border),
+              std::max(0, Height() - frame.caption - 2 * frame.border - MenuHeight()));
+}
+
+TPoint TCustomForm::ClientOrigin() const
+{
+  const TFrameMetrics frame = FrameMetrics(border_style_);
+  return Point(Left() + frame.border, Top() + frame.border + frame.caption + MenuHeight());
+}
+
+int TCustomForm::MenuHeight() const { return menu_ != nullptr ? MenuBarHeight : 0; }
+
+bool TCustomForm::Showing() const { return Visible(); }
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle value)
+{
+  if (value == border_style_)
+    return;
+  border_style_ = value;
+  ApplyWindowFlags();
+  Realign();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle value)
+{
+  if (value == form_style_)
+    return;
+  form_style_ = value;
+  ApplyWindowFlags();
+}
+
+void TCustomForm::SetMenu(TMainMenu* value)
+{
+  if (value == menu_)
+    return;
+  if (menu_ != nullptr)
+    menu_->RemoveFreeNotification(this);
+  menu_ = value;
+  if (menu_ != nullptr)
+    menu_->FreeNotification(this);
+  MenuChanged();
+  Realign();
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation)
+{
+  TWinControl::Notification(component, operation);
+  if (operation == opRemove && component == menu_) {
+    menu_ = nullptr;
+    MenuChanged();
+  }
+}
+
+void TCustomForm::Show()
+{
+  SetVisible(true);
+  BringToFront();
+}
+
+void TCustomForm::Close()
+{
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone)
+    return;
+  if (Application != nullptr && Application->MainForm() == this)
+    Application->Terminate();
+  else if (action == caHide || action == caFree)
+    Hide();
+}
+
+void TCustomForm::DoClose(TCloseAction& action)
+{
+  if (OnClose)
+    OnClose(this, action);
+}
+
+void TCustomForm::InitFromResource(std::string_view resourceName)
+{
+  ReadComponentRes(this, resourceName);
+  DoCreate();
+}
+
+void TCustomForm::DoCreate()
+{
+  if (OnCreate)
+    OnCreate(this);
+}
+
+void TCustomForm::ApplyPositionRule()
+{
+  const auto centreOver = [this](const TRect& area) {
+    SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
+  };
+  if (Align() == alClient) {
+    SetBoundsRect(Screen->WorkAreaRect());
+    return;
+  }
+  switch (position_) {
+  case poScreenCenter:
+  case poDesktopCenter:
+    centreOver(Rect(0, 0, Screen->Width(), Screen->Height()));
+    break;
+  case poMainFormCenter:
+  case poOwnerFormCenter: {
+    TCustomForm* over = position_ == poMainFormCenter ? Application->MainForm() : dynamic_cast<TCustomForm*>(Owner());
+    if (over == nullptr || over == this)
+      centreOver(Rect(0, 0, Screen->Width(), Screen->Height()));
+    else
+      centreOver(over->BoundsRect());
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+TForm::TForm(TComponent* owner) : TCustomForm(owner) {}
+
+const TClassInfo& TForm::StaticClassInfo()
+{
+  static const TClassInfo info("TForm", &TCustomForm::StaticClassInfo(), FactoryOf<TForm>(), {});
+  return info;
+}
+
+void TApplication::FormCreated(TCustomForm* form)
+{
+  if (main_form_ == nullptr)
+    main_form_ = form;
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation)
+{
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == main_form_)
+    main_form_ = nullptr;
+}
+
+void TApplication::HandleException(TObject* sender)
+{
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    if (OnException)
+      OnException(sender, e);
+    else
+      ShowException(e);
+  } catch (...) {
+    ShowException(Exception("Unknown exception"));
+  }
+}
+
+void TApplication::Idle()
+{
+  if (in_idle_ || terminated_ || WaitingForFirstPaint())
+    return;
+  in_idle_ = true;
+  bool done = true;
+  try {
+    if (OnIdle)
+      OnIdle(this, done);
+  } catch (...) {
+    HandleException(this);
+  }
+  in_idle_ = false;
+  if (!done)
+    IdleAgainSoon();
+}
+
+TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
+
+void TScreen::RemoveForm(TCustomForm* form)
+{
+  std::erase(forms_, form);
+  if (active_form_ == form)
+    active_form_ = nullptr;
+}
+
+void TScreen::SetSizeOverride(int width, int height)
+{
+  width_override_ = width;
+  height_override_ = height;
+}

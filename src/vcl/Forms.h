@@ -1,0 +1,214 @@
+#pragma once
+
+#include "vcl/Controls.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMainMenu;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter,
+};
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = TMethodPtr<void(TObject* Sender, TCloseAction& Action)>;
+using TIdleEvent = TMethodPtr<void(TObject* Sender, bool& Done)>;
+using TExceptionEvent = TMethodPtr<void(TObject* Sender, const std::exception& E)>;
+
+// The window frame drawn around a form's client area, in pixels at 96 ppi.
+struct TFrameMetrics {
+  int border;   // on each side
+  int caption;  // title bar, above the client area
+};
+TFrameMetrics FrameMetrics(TFormBorderStyle style);
+constexpr int MenuBarHeight = 19;
+
+// A top-level window. Width and Height are its outer size; the client area is
+// what the frame (and a menu bar) leave of it.
+class TCustomForm : public TWinControl {
+  VCL_CLASS(TCustomForm)
+public:
+  // An empty form, with no stored definition.
+  explicit TCustomForm(TComponent* owner);
+  ~TCustomForm() override;
+  static const TClassInfo& StaticClassInfo();
+
+  TRect ClientRect() const override;
+  TPoint ClientOrigin() const override;
+  bool Showing() const override;
+
+  TFormBorderStyle BorderStyle() const { return border_style_; }
+  void SetBorderStyle(TFormBorderStyle value);
+  TFormStyle FormStyle() const { return form_style_; }
+  void SetFormStyle(TFormStyle value);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition value) { position_ = value; }
+  TWindowState WindowState() const { return window_state_; }
+  void SetWindowState(TWindowState value);
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* value);
+  bool AutoScroll() const { return auto_scroll_; }
+  void SetAutoScroll(bool value) { auto_scroll_ = value; }
+  bool Active() const;
+
+  void Show();
+  void Hide() { SetVisible(false); }
+  // Runs OnClose; hides the form, or ends the application for its main form.
+  void Close();
+  void BringToFront();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+
+  // The menu bar changed: the native one follows.
+  void MenuChanged();
+
+protected:
+  // Reads the stored definition of the named resource into this form, then
+  // runs OnCreate. Derived forms call it at the end of their constructor.
+  void InitFromResource(std::string_view resourceName);
+  void DoCreate();
+  virtual void DoClose(TCloseAction& action);
+  void Notification(TComponent* component, TOperation operation) override;
+  TNativeWindow* CreateNative() override;
+  void InitializeNative() override;
+  void SyncNativeBounds() override;
+  void SyncNativeVisible() override;
+  void TextChanged() override;
+  void NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight) override;
+
+private:
+  void ApplyPositionRule();
+  void ApplyWindowFlags();
+  int MenuHeight() const;
+  TFormBorderStyle border_style_ = bsSizeable;
+  TFormStyle form_style_ = fsNormal;
+  TPosition position_ = poDesigned;
+  TWindowState window_state_ = wsNormal;
+  TMainMenu* menu_ = nullptr;
+  bool auto_scroll_ = true;
+  bool shown_once_ = false;
+};
+
+class TForm : public TCustomForm {
+  VCL_CLASS(TForm)
+public:
+  explicit TForm(TComponent* owner);
+  static const TClassInfo& StaticClassInfo();
+};
+
+// The application object: owns the forms it creates, runs the message loop
+// and reports exceptions.
+class TApplication : public TComponent {
+  VCL_CLASS(TApplication)
+public:
+  explicit TApplication(TComponent* owner);
+  ~TApplication() override;
+
+  void Initialize() {}
+  // Creates a form owned by the application; the first one becomes MainForm.
+  template <typename T>
+  void CreateForm(T** reference);
+  TCustomForm* MainForm() const { return main_form_; }
+  bool ShowMainForm = true;
+
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Handles the events that are waiting, then returns.
+  void ProcessMessages();
+
+  // Reports the exception being handled (call it inside a catch block).
+  void HandleException(TObject* sender);
+  void ShowException(const std::exception& e);
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+  const std::string& Title() const { return title_; }
+
+  TIdleEvent OnIdle;
+  TExceptionEvent OnException;
+
+  // Runs OnIdle; the loop calls it each time its queue has emptied.
+  void Idle();
+
+protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  void FormCreated(TCustomForm* form);
+  void IdleAgainSoon();
+  bool WaitingForFirstPaint() const;
+  TCustomForm* main_form_ = nullptr;
+  bool terminated_ = false;
+  bool in_idle_ = false;
+  std::string title_;
+  struct Native;
+  std::unique_ptr<Native> native_;
+};
+
+// The screen: its size and every form the application has created.
+class TScreen : public TComponent {
+  VCL_CLASS(TScreen)
+public:
+  explicit TScreen(TComponent* owner);
+
+  int Width() const;
+  int Height() const;
+  TRect WorkAreaRect() const;
+  int PixelsPerInch() const { return ScreenPixelsPerInch; }
+  int FormCount() const { return static_cast<int>(forms_.size()); }
+  TCustomForm* Forms(int index) const { return forms_.at(static_cast<std::size_t>(index)); }
+  TCustomForm* ActiveForm() const { return active_form_; }
+
+  // Test seam: a fixed screen size instead of the platform's (0 × 0 clears).
+  void SetSizeOverride(int width, int height);
+
+private:
+  friend class TCustomForm;
+  void AddForm(TCustomForm* form) { forms_.push_back(form); }
+  void RemoveForm(TCustomForm* form);
+  void SetActiveForm(TCustomForm* form) { active_form_ = form; }
+  std::vector<TCustomForm*> forms_;
+  TCustomForm* active_form_ = nullptr;
+  int width_override_ = 0;
+  int height_override_ = 0;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Creates the application and screen objects and the platform under them
+// (reads no command line), and frees them again.
+class TApplicationScope {
+public:
+  TApplicationScope();
+  ~TApplicationScope();
+  TApplicationScope(const TApplicationScope&) = delete;
+  TApplicationScope& operator=(const TApplicationScope&) = delete;
+};
+
+template <typename T>
+void TApplication::CreateForm(T** reference)
+{
+  T* form = new T(this);
+  *reference = form;
+  FormCreated(form);
+}

@@ -1,0 +1,298 @@
+// The native side of forms, the application's message loop and the screen.
+
+#include "vcl/Dialogs.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "vcl/Resources.h"
+#include "vcl/qt/Native.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The form's top-level window: a menu bar above the client surface.
+struct FormWindow {
+  QWidget* window;
+  QVBoxLayout* layout;
+  TSurfaceWidget* client;
+};
+
+QMenuBar* MenuBarOf(QWidget* window) { return window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); }
+
+int NativeMenuBarHeight(QWidget* window)
+{
+  QMenuBar* bar = MenuBarOf(window);
+  return bar != nullptr ? bar->sizeHint().height() : 0;
+}
+
+}
+
+TNativeWindow* TCustomForm::CreateNative()
+{
+  auto* window = new QWidget(nullptr, Qt::Window);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* client = new TSurfaceWidget(this, window);
+  layout->addWidget(client);
+  return new TNativeWindow(this, window, client);
+}
+
+void TCustomForm::InitializeNative()
+{
+  ApplyWindowFlags();
+  Native()->Window()->setWindowTitle(ToQString(Caption()));
+  MenuChanged();
+  SyncNativeBounds();
+}
+
+void TCustomForm::ApplyWindowFlags()
+{
+  if (!HandleAllocated())
+    return;
+  QWidget* window = Native()->Window();
+  Qt::WindowFlags flags = Qt::Window;
+  if (border_style_ == bsToolWindow || border_style_ == bsSizeToolWin)
+    flags = Qt::Tool;
+  else if (border_style_ == bsDialog)
+    flags = Qt::Dialog;
+  if (border_style_ == bsNone)
+    flags |= Qt::FramelessWindowHint;
+  if (form_style_ == fsStayOnTop)
+    flags |= Qt::WindowStaysOnTopHint;
+  if (window->windowFlags() == flags)
+    return;
+  const bool wasVisible = window->isVisible();
+  window->setWindowFlags(flags);
+  if (wasVisible)
+    window->show();
+}
+
+void TCustomForm::MenuChanged()
+{
+  if (!HandleAllocated())
+    return;
+  QWidget* window = Native()->Window();
+  QMenuBar* bar = MenuBarOf(window);
+  if (menu_ == nullptr) {
+    delete bar;
+  } else {
+    if (bar == nullptr) {
+      bar = new QMenuBar(window);
+      static_cast<QVBoxLayout*>(window->layout())->setMenuBar(bar);
+    }
+    FillMenuBar(bar, menu_);
+  }
+  SyncNativeBounds();
+}
+
+void TCustomForm::SyncNativeBounds()
+{
+  if (!HandleAllocated() || Native()->applying)
+    return;
+  QWidget* window = Native()->Window();
+  const TFrameMetrics frame = FrameMetrics(border_style_);
+  const int chrome = frame.caption + 2 * frame.border + MenuHeight();
+  Native()->applying = true;
+  Native()->Client()->setMinimumSize(std::max(0, Constraints()->MinWidth() - 2 * frame.border),
+                                     std::max(0, Constraints()->MinHeight() - chrome));
+  const bool systemPlaces = (position_ == poDefault || position_ == poDefaultPosOnly) && !shown_once_;
+  if (!systemPlaces)
+    window->move(Left(), Top());
+  window->resize(ClientWidth(), ClientHeight() + NativeMenuBarHeight(window));
+  Native()->applying = false;
+}
+
+void TCustomForm::NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight)
+{
+  const TFrameMetrics frame = FrameMetrics(border_style_);
+  Native()->applying = true;
+  SetBounds(left, top, clientWidth + 2 * frame.border, clientHeight + frame.caption + 2 * frame.border + MenuHeight());
+  Native()->applying = false;
+}
+
+void TCustomForm::SyncNativeVisible()
+{
+  if (!Visible()) {
+    if (HandleAllocated() && Native()->Window()->isVisible()) {
+      Native()->Window()->hide();
+      if (OnHide)
+        OnHide(this);
+    }
+    return;
+  }
+  const bool first = !shown_once_;
+  if (first)
+    ApplyPositionRule();
+  HandleNeeded();
+  shown_once_ = true;
+  QWidget* window = Native()->Window();
+  if (window->isVisible())
+    return;
+  if (first && window_state_ == wsMaximized)
+    window->showMaximized();
+  else
+    window->show();
+  if (OnShow)
+    OnShow(this);
+}
+
+void TCustomForm::SetWindowState(TWindowState value)
+{
+  if (value == window_state_)
+    return;
+  window_state_ = value;
+  if (!HandleAllocated() || !Native()->Window()->isVisible())
+    return;
+  QWidget* window = Native()->Window();
+  switch (value) {
+  case wsMaximized: window->showMaximized(); break;
+  case wsMinimized: window->showMinimized(); break;
+  case wsNormal: window->showNormal(); break;
+  }
+}
+
+void TCustomForm::TextChanged()
+{
+  if (HandleAllocated())
+    Native()->Window()->setWindowTitle(ToQString(Caption()));
+}
+
+void TCustomForm::BringToFront()
+{
+  if (HandleAllocated() && Visible())
+    Native()->Window()->raise();
+}
+
+bool TCustomForm::Active() const
+{
+  return HandleAllocated() && Native()->Window()->isActiveWindow();
+}
+
+struct TApplication::Native {
+  QMetaObject::Connection idle;
+  bool firstPaintWaitOver = false;
+};
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>())
+{
+  title_ = FromQString(QCoreApplication::applicationName());
+  native_->idle = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                   [this] { Idle(); });
+}
+
+TApplication::~TApplication()
+{
+  IncludeState(csDestroying);
+  DestroyComponents();
+  QObject::disconnect(native_->idle);
+}
+
+void TApplication::Run()
+{
+  if (main_form_ != nullptr && ShowMainForm)
+    main_form_->Show();
+  // A paint that the window system has yet to ask for still counts as
+  // pending work: idle time starts after the main window's first paint.
+  QTimer::singleShot(1000, [this] {
+    native_->firstPaintWaitOver = true;
+    Idle();
+  });
+  if (!terminated_)
+    QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+  terminated_ = true;
+  QCoreApplication::quit();
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::IdleAgainSoon()
+{
+  QTimer::singleShot(0, [this] { Idle(); });
+}
+
+bool TApplication::WaitingForFirstPaint() const
+{
+  return main_form_ != nullptr && main_form_->Visible() && !main_form_->Painted() && !native_->firstPaintWaitOver;
+}
+
+void TApplication::ShowException(const std::exception& e)
+{
+  std::string message = e.what();
+  if (!message.empty() && message.back() > '.')
+    message += '.';
+  MessageBox(message, title_, MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+  return ShowMessageBox(text, caption, flags);
+}
+
+int TScreen::Width() const
+{
+  return width_override_ > 0 ? width_override_ : QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int TScreen::Height() const
+{
+  return height_override_ > 0 ? height_override_ : QGuiApplication::primaryScreen()->geometry().height();
+}
+
+TRect TScreen::WorkAreaRect() const
+{
+  if (width_override_ > 0 && height_override_ > 0)
+    return Rect(0, 0, width_override_, height_override_);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  return Bounds(area.x(), area.y(), area.width(), area.height());
+}
+
+namespace {
+
+std::unique_ptr<QApplication>& PlatformApplication()
+{
+  static std::unique_ptr<QApplication> application;
+  return application;
+}
+
+void LoadApplicationIcon()
+{
+  const TResourceData icon = FindResource("MAINICON");
+  QPixmap pixmap;
+  if (!icon.empty() && pixmap.loadFromData(icon.data(), static_cast<uint>(icon.size())))
+    QApplication::setWindowIcon(QIcon(pixmap));
+}
+
+}
+
+TApplicationScope::TApplicationScope()
+{
+  static int argc = 1;
+  static char name[] = "Settings";
+  static char* argv[] = {name, nullptr};
+  PlatformApplication() = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  LoadApplicationIcon();
+  Screen = new TScreen(nullptr);
+  Application = new TApplication(nullptr);
+}
+
+TApplicationScope::~TApplicationScope()
+{
+  delete Application;
+  Application = nullptr;
+  delete Screen;
+  Screen = nullptr;
+  PlatformApplication().reset();
+}

@@ -1,0 +1,226 @@
+#include "vcl/Menus.h"
+
+#include "vcl/Forms.h"
+#include "vcl/TypInfo.h"
+#include "vcl/qt/Native.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+struct TMenuItem::Native {
+  std::unique_ptr<QAction> action;
+  std::unique_ptr<QMenu> submenu;
+};
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+
+namespace {
+
+void ApplyAppearance(TMenuItem* item, QAction* action)
+{
+  action->setText(ToQString(item->Caption()));
+  action->setCheckable(item->Checked());
+  action->setChecked(item->Checked());
+  action->setEnabled(item->Enabled());
+}
+
+// The item's action, its submenu filled with its children when it has any.
+QAction* BuildAction(TMenuItem* item)
+{
+  TMenuItem::Native* native = item->NativeItem();
+  if (!native->action) {
+    native->action = std::make_unique<QAction>();
+    QObject::connect(native->action.get(), &QAction::triggered, [item] {
+      item->NativeItem()->action->setChecked(item->Checked());
+      Guarded(item, [item] { item->Click(); });
+    });
+  }
+  ApplyAppearance(item, native->action.get());
+  if (item->Count() == 0) {
+    native->action->setMenu(nullptr);
+    native->submenu.reset();
+    return native->action.get();
+  }
+  if (!native->submenu)
+    native->submenu = std::make_unique<QMenu>();
+  native->submenu->clear();
+  for (int i = 0; i < item->Count(); ++i)
+    if (item->Items(i)->Visible())
+      native->submenu->addAction(BuildAction(item->Items(i)));
+  native->action->setMenu(native->submenu.get());
+  return native->action.get();
+}
+
+}
+
+TMenuItem::Native* TMenuItem::NativeItem()
+{
+  if (!native_)
+    native_ = std::make_unique<Native>();
+  return native_.get();
+}
+
+void TMenuItem::AppearanceChanged()
+{
+  if (native_ && native_->action)
+    ApplyAppearance(this, native_->action.get());
+}
+
+void FillMenuBar(QMenuBar* bar, TMenu* menu)
+{
+  bar->clear();
+  TMenuItem* root = menu->Items();
+  for (int i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->Visible())
+      bar->addAction(BuildAction(root->Items(i)));
+}
+
+TMenuItem::~TMenuItem()
+{
+  IncludeState(csDestroying);
+  if (parent_ != nullptr)
+    parent_->Remove(this);
+  while (!items_.empty())
+    delete items_.back();
+}
+
+const TClassInfo& TMenuItem::StaticClassInfo()
+{
+  static const TClassInfo info("TMenuItem", &TComponent::StaticClassInfo(), FactoryOf<TMenuItem>(), {
+      {"Caption", Prop::String(&TMenuItem::SetCaption)},
+      {"Checked", Prop::Boolean(&TMenuItem::SetChecked)},
+      {"Enabled", Prop::Boolean(&TMenuItem::SetEnabled)},
+      {"Visible", Prop::Boolean(&TMenuItem::SetVisible)},
+      {"OnClick", Prop::Event(&TMenuItem::OnClick)},
+  });
+  return info;
+}
+
+void TMenuItem::SetCaption(const std::string& value)
+{
+  if (value != caption_) {
+    caption_ = value;
+    AppearanceChanged();
+  }
+}
+
+void TMenuItem::SetChecked(bool value)
+{
+  if (value != checked_) {
+    checked_ = value;
+    AppearanceChanged();
+  }
+}
+
+void TMenuItem::SetEnabled(bool value)
+{
+  if (value != enabled_) {
+    enabled_ = value;
+    AppearanceChanged();
+  }
+}
+
+void TMenuItem::SetVisible(bool value)
+{
+  if (value != visible_) {
+    visible_ = value;
+    StructureChanged();
+  }
+}
+
+TMenuItem* TMenuItem::Items(int index) const
+{
+  if (index < 0 || index >= Count())
+    throw EListError("Menu index out of range");
+  return items_[static_cast<std::size_t>(index)];
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const
+{
+  const auto found = std::find(items_.begin(), items_.end(), item);
+  return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
+}
+
+void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+
+void TMenuItem::Insert(int index, TMenuItem* item)
+{
+  if (item->parent_ != nullptr)
+    throw EInvalidOperation("Menu inserted twice");
+  if (index < 0 || index > Count())
+    throw EListError("Menu index out of range");
+  items_.insert(items_.begin() + index, item);
+  item->parent_ = this;
+  StructureChanged();
+}
+
+void TMenuItem::Delete(int index) { Remove(Items(index)); }
+
+void TMenuItem::Remove(TMenuItem* item)
+{
+  if (std::erase(items_, item) == 0)
+    throw EListError("Menu item not found");
+  item->parent_ = nullptr;
+  StructureChanged();
+}
+
+TMenu* TMenuItem::GetParentMenu() const
+{
+  const TMenuItem* root = this;
+  while (root->parent_ != nullptr)
+    root = root->parent_;
+  return root->menu_;
+}
+
+void TMenuItem::Click()
+{
+  if (OnClick)
+    OnClick(this);
+}
+
+void TMenuItem::SetParentComponent(TComponent* parent)
+{
+  if (auto* menu = dynamic_cast<TMenu*>(parent))
+    menu->Items()->Add(this);
+  else if (auto* item = dynamic_cast<TMenuItem*>(parent))
+    item->Add(this);
+}
+
+void TMenuItem::StructureChanged()
+{
+  if (ComponentState().Contains(csDestroying))
+    return;
+  if (TMenu* menu = GetParentMenu(); menu != nullptr && !menu->ComponentState().Contains(csDestroying))
+    menu->MenuChanged();
+}
+
+TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this))
+{
+  items_->menu_ = this;
+}
+
+const TClassInfo& TMenu::StaticClassInfo()
+{
+  static const TClassInfo info("TMenu", &TComponent::StaticClassInfo(), nullptr, {});
+  return info;
+}
+
+TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}
+
+const TClassInfo& TMainMenu::StaticClassInfo()
+{
+  static const TClassInfo info("TMainMenu", &TMenu::StaticClassInfo(), FactoryOf<TMainMenu>(), {});
+  return info;
+}
+
+void TMainMenu::MenuChanged()
+{
+  if (Screen == nullptr)
+    return;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Menu() == this)
+      Screen->Forms(i)->MenuChanged();
+}

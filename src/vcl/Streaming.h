@@ -1,0 +1,18 @@
+#pragma once
+
+#include "vcl/Classes.h"
+
+#include <string_view>
+
+// Reads a stored definition in the text form syntax into `root`, whose class
+// must be registered (RegisterClass) and named in the definition. The
+// components it describes are created with `root` as owner, in file order;
+// their properties are set, handler names bound to the root's published
+// methods and references resolved by name once all exist; then Loaded runs on
+// the root and on every created component. Bad input raises EReadError naming
+// the line, the component path and what was wrong, and leaves nothing of the
+// read behind but the root's own properties.
+void ReadComponentText(TComponent* root, std::string_view text);
+
+// The same for a definition compiled in as the resource `resourceName`.
+void ReadComponentRes(TComponent* root, std::string_view resourceName);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+// The library's exception root: every error the layer or the components raise
+// carries a message for the user.
+class Exception : public std::exception {
+public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+  virtual std::string_view ClassName() const { return "Exception"; }
+
+private:
+  std::string message_;
+};
+
+#define VCL_EXCEPTION(Name, Base)                                      \
+  class Name : public Base {                                           \
+  public:                                                              \
+    using Base::Base;                                                  \
+    std::string_view ClassName() const override { return #Name; }      \
+  }
+
+VCL_EXCEPTION(EInvalidCast, Exception);
+VCL_EXCEPTION(EOutOfResources, Exception);
+VCL_EXCEPTION(EConvertError, Exception);
+VCL_EXCEPTION(EInvalidOperation, Exception);
+
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+// ASCII case-insensitive comparison, as the library compares names.
+bool SameText(std::string_view a, std::string_view b);
+std::string IntToStr(long long value);
+bool IsValidIdent(std::string_view s);

@@ -1,0 +1,124 @@
+#include "vcl/TypInfo.h"
+
+#include <limits>
+
+TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties)
+    : name_(name), parent_(parent), factory_(factory)
+{
+  for (const auto& [property, setter] : properties)
+    properties_.emplace(UpperCase(property), setter);
+}
+
+TComponent* TClassInfo::Create(TComponent* owner) const
+{
+  if (factory_ == nullptr)
+    throw EReadError("Cannot create an instance of abstract class " + name_);
+  return factory_(owner);
+}
+
+const TPropertySetter* TClassInfo::FindProperty(std::string_view name) const
+{
+  const std::string key = UpperCase(name);
+  for (const TClassInfo* info = this; info != nullptr; info = info->parent_)
+    if (const auto found = info->properties_.find(key); found != info->properties_.end())
+      return &found->second;
+  return nullptr;
+}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& other) const
+{
+  for (const TClassInfo* info = this; info != nullptr; info = info->parent_)
+    if (info == &other)
+      return true;
+  return false;
+}
+
+namespace {
+
+std::map<std::string, const TClassInfo*>& ClassRegistry()
+{
+  static std::map<std::string, const TClassInfo*> registry;
+  return registry;
+}
+
+const char* KindName(TValue::Kind kind)
+{
+  switch (kind) {
+  case TValue::Kind::Integer: return "an integer";
+  case TValue::Kind::Float: return "a number";
+  case TValue::Kind::String: return "a string";
+  case TValue::Kind::Ident: return "an identifier";
+  case TValue::Kind::Set: return "a set";
+  case TValue::Kind::List: return "a list";
+  case TValue::Kind::Binary: return "binary data";
+  }
+  return "a value";
+}
+
+[[noreturn]] void Expected(const char* what, const TValue& value)
+{
+  throw EReadError(std::string(what) + " expected, found " + KindName(value.kind));
+}
+
+}
+
+void RegisterClass(const TClassInfo& info) { ClassRegistry()[UpperCase(info.Name())] = &info; }
+
+const TClassInfo* GetClass(std::string_view name)
+{
+  const auto found = ClassRegistry().find(UpperCase(name));
+  return found == ClassRegistry().end() ? nullptr : found->second;
+}
+
+long long ValueAsInteger(const TValue& value)
+{
+  if (value.kind != TValue::Kind::Integer)
+    Expected("Integer", value);
+  return value.integer;
+}
+
+int ValueAsInt(const TValue& value)
+{
+  const long long integer = ValueAsInteger(value);
+  if (integer < std::numeric_limits<int>::min() || integer > std::numeric_limits<int>::max())
+    throw EReadError("Integer out of range: " + IntToStr(integer));
+  return static_cast<int>(integer);
+}
+
+long double ValueAsFloat(const TValue& value)
+{
+  if (value.kind == TValue::Kind::Integer)
+    return static_cast<long double>(value.integer);
+  if (value.kind != TValue::Kind::Float)
+    Expected("Number", value);
+  return value.number;
+}
+
+bool ValueAsBoolean(const TValue& value)
+{
+  const std::string& ident = ValueAsIdent(value);
+  if (SameText(ident, "True"))
+    return true;
+  if (SameText(ident, "False"))
+    return false;
+  throw EReadError("Boolean expected, found '" + ident + "'");
+}
+
+const std::string& ValueAsString(const TValue& value)
+{
+  if (value.kind != TValue::Kind::String)
+    Expected("String", value);
+  return value.text;
+}
+
+const std::string& ValueAsIdent(const TValue& value)
+{
+  if (value.kind != TValue::Kind::Ident)
+    Expected("Identifier", value);
+  return value.text;
+}
+
+TPropertySetter Prop::Ignored()
+{
+  return [](TPersistent&, const TValue&, TReadContext&) {};
+}

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "vcl/Classes.h"
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+// A property value as a stored definition writes it.
+struct TValue {
+  enum class Kind { Integer, Float, String, Ident, Set, List, Binary };
+  Kind kind = Kind::Integer;
+  long long integer = 0;
+  long double number = 0;
+  std::string text;                // String and Ident
+  std::vector<std::string> items;  // Set members (identifiers) or List strings
+  std::vector<unsigned char> bytes;
+};
+
+// What a property setter may ask of the reader that calls it.
+class TReadContext {
+public:
+  virtual ~TReadContext() = default;
+  virtual TComponent* Root() const = 0;
+  // `resolve` runs with the component named `name` once every component of
+  // the definition exists.
+  virtual void AddFixup(std::string name, std::function<void(TComponent*)> resolve) = 0;
+};
+
+// Sets one property of an instance from a stored value; raises EReadError when
+// the value does not fit the property.
+using TPropertySetter = std::function<void(TPersistent& instance, const TValue& value, TReadContext& context)>;
+using TPropertyList = std::initializer_list<std::pair<const char*, TPropertySetter>>;
+
+// A class as the stored definition reader knows it: name, how to create one,
+// and its published properties (dotted names for sub-properties).
+class TClassInfo {
+public:
+  using Factory = TComponent* (*)(TComponent* owner);
+
+  TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties);
+
+  std::string_view Name() const { return name_; }
+  const TClassInfo* Parent() const { return parent_; }
+  bool CanCreate() const { return factory_ != nullptr; }
+  TComponent* Create(TComponent* owner) const;
+  // Looks in this class, then its ancestors; names ignore case.
+  const TPropertySetter* FindProperty(std::string_view name) const;
+  bool InheritsFrom(const TClassInfo& other) const;
+
+private:
+  std::string name_;
+  const TClassInfo* parent_;
+  Factory factory_;
+  std::map<std::string, TPropertySetter> properties_;
+};
+
+template <typename T>
+constexpr TClassInfo::Factory FactoryOf()
+{
+  if constexpr (std::is_abstract_v<T> || !std::is_constructible_v<T, TComponent*>)
+    return nullptr;
+  else
+    return [](TComponent* owner) -> TComponent* { return new T(owner); };
+}
+
+void RegisterClass(const TClassInfo& info);
+// nil when no class of that name is registered; names ignore case.
+const TClassInfo* GetClass(std::string_view name);
+
+// Value conversions; each raises EReadError naming what was expected.
+long long ValueAsInteger(const TValue& value);
+int ValueAsInt(const TValue& value);
+long double ValueAsFloat(const TValue& value);
+bool ValueAsBoolean(const TValue& value);
+const std::string& ValueAsString(const TValue& value);
+const std::string& ValueAsIdent(const TValue& value);
+
+template <typename E>
+using TEnumNames = std::initializer_list<std::pair<const char*, E>>;
+
+template <typename E>
+E ValueAsEnum(const TValue& value, TEnumNames<E> names)
+{
+  const std::string& ident = ValueAsIdent(value);
+  for (const auto& [name, item] : names)
+    if (SameText(name, ident))
+      return item;
+  throw EReadError("Invalid property value '" + ident + "'");
+}
+
+template <typename E>
+TSet<E> ValueAsSet(const TValue& value, TEnumNames<E> names)
+{
+  if (value.kind != TValue::Kind::Set)
+    throw EReadError("Set expected");
+  TSet<E> result;
+  for (const std::string& member : value.items) {
+    TValue ident;
+    ident.kind = TValue::Kind::Ident;
+    ident.text = member;
+    result.Include(ValueAsEnum(ident, names));
+  }
+  return result;
+}
+
+// Setter builders for the common shapes of properties.
+namespace Prop {
+
+template <typename T, typename Arg, typename Convert>
+TPropertySetter Setter(void (T::*setter)(Arg), Convert convert)
+{
+  return [setter, convert](TPersistent& instance, const TValue& value, TReadContext&) {
+    (static_cast<T&>(instance).*setter)(convert(value));
+  };
+}
+
+template <typename T>
+TPropertySetter Integer(void (T::*setter)(int))
+{
+  return Setter(setter, ValueAsInt);
+}
+
+template <typename T>
+TPropertySetter Boolean(void (T::*setter)(bool))
+{
+  return Setter(setter, ValueAsBoolean);
+}
+
+template <typename T>
+TPropertySetter String(void (T::*setter)(const std::string&))
+{
+  return Setter(setter, [](const TValue& v) -> const std::string& { return ValueAsString(v); });
+}
+
+template <typename T, typename E>
+TPropertySetter Enum(void (T::*setter)(E), TEnumNames<E> names)
+{
+  std::vector<std::pair<const char*, E>> table(names);
+  return [setter, table](TPersistent& instance, const TValue& value, TReadContext&) {
+    const std::string& ident = ValueAsIdent(value);
+    for (const auto& [name, item] : table)
+      if (SameText(name, ident)) {
+        (static_cast<T&>(instance).*setter)(item);
+        return;
+      }
+    throw EReadError("Invalid property value '" + ident + "'");
+  };
+}
+
+template <typename T, typename E>
+TPropertySetter Set(void (T::*setter)(TSet<E>), TEnumNames<E> names)
+{
+  std::vector<std::pair<const char*, E>> table(names);
+  return [setter, table](TPersistent& instance, const TValue& value, TReadContext&) {
+    if (value.kind != TValue::Kind::Set)
+      throw EReadError("Set expected");
+    TSet<E> result;
+    for (const std::string& member : value.items) {
+      bool known = false;
+      for (const auto& [name, item] : table)
+        if (SameText(name, member)) {
+          result.Include(item);
+          known = true;
+        }
+      if (!known)
+        throw EReadError("Invalid set member '" + member + "'");
+    }
+    (static_cast<T&>(instance).*setter)(result);
+  };
+}
+
+// A reference to another component by name, resolved once all exist.
+template <typename R, typename T>
+TPropertySetter Reference(void (T::*setter)(R*))
+{
+  return [setter](TPersistent& instance, const TValue& value, TReadContext& context) {
+    const std::string& name = ValueAsIdent(value);
+    T* target = &static_cast<T&>(instance);
+    if (SameText(name, "nil")) {
+      (target->*setter)(nullptr);
+      return;
+    }
+    context.AddFixup(name, [target, setter, name](TComponent* found) {
+      R* typed = dynamic_cast<R*>(found);
+      if (typed == nullptr)
+        throw EReadError("'" + name + "' is not of the property's class");
+      (target->*setter)(typed);
+    });
+  };
+}
+
+// An event bound by handler name to a method the root component publishes.
+template <typename Signature, typename T>
+TPropertySetter Event(void (T::*setter)(TMethodPtr<Signature>))
+{
+  return [setter](TPersistent& instance, const TValue& value, TReadContext& context) {
+    (static_cast<T&>(instance).*setter)(context.Root()->FindMethod<Signature>(ValueAsIdent(value)));
+  };
+}
+
+template <typename Signature, typename T>
+TPropertySetter Event(TMethodPtr<Signature> T::*field)
+{
+  return [field](TPersistent& instance, const TValue& value, TReadContext& context) {
+    static_cast<T&>(instance).*field = context.Root()->FindMethod<Signature>(ValueAsIdent(value));
+  };
+}
+
+// A string list property: the stored lines replace the list's content.
+template <typename T>
+TPropertySetter Strings(TStrings* (T::*getter)() const)
+{
+  return [getter](TPersistent& instance, const TValue& value, TReadContext&) {
+    if (value.kind != TValue::Kind::List)
+      throw EReadError("String list expected");
+    TStrings* strings = (static_cast<T&>(instance).*getter)();
+    strings->Clear();
+    for (const std::string& line : value.items)
+      strings->Add(line);
+  };
+}
+
+// A property stored for the designer that has no effect at run time.
+TPropertySetter Ignored();
+
+}  // namespace Prop

@@ -1,0 +1,93 @@
+#pragma once
+
+// The layer's private bridge to Qt; never included by public headers.
+
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
+#include "vcl/Messages.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+
+QColor ToQColor(TColor color);
+QString ToQString(const std::string& text);
+std::string FromQString(const QString& text);
+
+// Runs a call that came from Qt; exceptions never reach Qt but go to the
+// application's exception handler.
+template <typename F>
+void Guarded(TObject* sender, F&& call);
+void HandleGuardedException(TObject* sender);
+
+template <typename F>
+void Guarded(TObject* sender, F&& call)
+{
+  try {
+    call();
+  } catch (...) {
+    HandleGuardedException(sender);
+  }
+}
+
+// What an HWND points at: something that receives messages by number.
+class TWindowHandle {
+public:
+  virtual ~TWindowHandle() = default;
+  virtual QObject* Receiver() const = 0;
+  virtual void Deliver(TMessage& message) = 0;
+};
+
+// A message posted through the Qt event queue.
+class TMessageEvent : public QEvent {
+public:
+  explicit TMessageEvent(const TMessage& posted) : QEvent(Type()), message(posted) {}
+  static QEvent::Type Type();
+  TMessage message;
+};
+
+// The native window of a windowed control: the outer widget (a top-level
+// window for forms) and the client widget that holds the children.
+class TNativeWindow : public TWindowHandle {
+public:
+  TNativeWindow(TWinControl* control, QWidget* window, QWidget* client = nullptr);
+  ~TNativeWindow() override;
+
+  QWidget* Window() const { return window_; }
+  QWidget* Client() const { return client_; }
+  TWinControl* Control() const { return control_; }
+  QObject* Receiver() const override { return window_; }
+  void Deliver(TMessage& message) override;
+
+  // Set while the model pushes geometry, so the echo is not taken as a change
+  // the window manager made.
+  bool applying = false;
+
+private:
+  class Events;
+  TWinControl* control_;
+  QPointer<QWidget> window_;
+  QWidget* client_;
+  Events* events_;
+};
+
+// A widget whose pixels the layer paints (forms' client areas, panels).
+class TSurfaceWidget : public QWidget {
+public:
+  TSurfaceWidget(TWinControl* control, QWidget* parent = nullptr);
+  void Detach() { control_ = nullptr; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  TWinControl* control_;
+};
+
+class QMenuBar;
+class TMenu;
+void FillMenuBar(QMenuBar* bar, TMenu* menu);

@@ -1,0 +1,217 @@
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+
+#include "support/MessageBoxRecorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FormGeometry : public ::testing::TestWithParam<TFormBorderStyle> {};
+
+TEST_P(FormGeometry, ClientAreaIsTheOuterSizeLessTheFrame)
+{
+  const TFrameMetrics frame = FrameMetrics(GetParam());
+  TForm form(nullptr);
+  form.SetBorderStyle(GetParam());
+  EXPECT_EQ(form.Width(), 320) << "a new empty form";
+  EXPECT_EQ(form.Height(), 240);
+  EXPECT_EQ(form.ClientWidth(), 320 - 2 * frame.border);
+  EXPECT_EQ(form.ClientHeight(), 240 - frame.caption - 2 * frame.border);
+
+  form.SetClientWidth(194);
+  form.SetClientHeight(118);
+  EXPECT_EQ(form.Width(), 194 + 2 * frame.border);
+  EXPECT_EQ(form.Height(), 118 + frame.caption + 2 * frame.border);
+
+  TMainMenu menu(nullptr);
+  form.SetMenu(&menu);
+  EXPECT_EQ(form.ClientHeight(), 118 - MenuBarHeight) << "a menu bar takes client height";
+}
+
+INSTANTIATE_TEST_SUITE_P(BorderStyles, FormGeometry,
+                         ::testing::Values(bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin));
+
+TEST(Forms, ChildrenLieInTheClientArea)
+{
+  TForm form(nullptr);
+  form.SetBounds(10, 20, 400, 300);
+  auto* child = new TWinControl(&form);
+  child->SetParent(&form);
+  child->SetAlign(alClient);
+  EXPECT_EQ(child->BoundsRect(), Rect(0, 0, form.ClientWidth(), form.ClientHeight()));
+  const TFrameMetrics frame = FrameMetrics(bsSizeable);
+  EXPECT_EQ(child->ClientOrigin(), Point(10 + frame.border, 20 + frame.border + frame.caption));
+}
+
+struct CloseProbe {
+  void OnClose(TObject*, TCloseAction& action)
+  {
+    ++calls;
+    action = answer;
+  }
+  TCloseAction answer = caHide;
+  int calls = 0;
+};
+
+TEST(Forms, CloseRunsOnCloseAndHidesByDefault)
+{
+  CloseProbe probe;
+  TForm form(nullptr);
+  form.OnClose = TCloseEvent(&probe, &CloseProbe::OnClose);
+  form.Show();
+  form.Close();
+  EXPECT_EQ(probe.calls, 1);
+  EXPECT_FALSE(form.Visible());
+
+  probe.answer = caNone;
+  form.Show();
+  form.Close();
+  EXPECT_TRUE(form.Visible());
+  EXPECT_FALSE(Application->Terminated()) << "only the main form's close ends the application";
+}
+
+TEST(Screen, ListsEveryFormInCreationOrderHiddenOnesIncluded)
+{
+  const int before = Screen->FormCount();
+  auto first = std::make_unique<TForm>(nullptr);
+  auto second = std::make_unique<TForm>(nullptr);
+  second->Show();
+  ASSERT_EQ(Screen->FormCount(), before + 2);
+  EXPECT_EQ(Screen->Forms(before), first.get());
+  EXPECT_EQ(Screen->Forms(before + 1), second.get());
+  first.reset();
+  EXPECT_EQ(Screen->FormCount(), before + 1);
+}
+
+TEST(Screen, SizeCanBeFixedForTests)
+{
+  Screen->SetSizeOverride(1000, 750);
+  EXPECT_EQ(Screen->Width(), 1000);
+  EXPECT_EQ(Screen->Height(), 750);
+  Screen->SetSizeOverride(0, 0);
+  EXPECT_GT(Screen->Width(), 0);
+}
+
+TEST(Forms, PositionRulesPlaceTheFormAtItsFirstShow)
+{
+  Screen->SetSizeOverride(1000, 800);
+  TForm centred(nullptr);
+  centred.SetBounds(0, 0, 300, 200);
+  centred.SetPosition(poScreenCenter);
+  centred.Show();
+  EXPECT_EQ(centred.BoundsRect(), Bounds(350, 300, 300, 200));
+
+  centred.Hide();
+  centred.SetLeft(5);
+  centred.Show();
+  EXPECT_EQ(centred.Left(), 5) << "shown again where it was left";
+
+  TForm filling(nullptr);
+  filling.SetAlign(alClient);
+  filling.Show();
+  EXPECT_EQ(filling.BoundsRect(), Bounds(0, 0, 1000, 800));
+  Screen->SetSizeOverride(0, 0);
+}
+
+TEST(Application, HandleExceptionShowsTheMessage)
+{
+  MessageBoxRecorder boxes;
+  try {
+    throw Exception("Not enough timers available");
+  } catch (...) {
+    Application->HandleException(Application);
+  }
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Not enough timers available.");
+  EXPECT_EQ(boxes.boxes[0].caption, Application->Title());
+  EXPECT_EQ(boxes.boxes[0].flags, MB_OK | MB_ICONSTOP);
+}
+
+TEST(Application, OnIdleRunsWhenTheQueueEmpties)
+{
+  struct Idler {
+    void Idle(TObject* sender, bool& done)
+    {
+      ++calls;
+      EXPECT_EQ(sender, Application);
+      EXPECT_TRUE(done);
+    }
+    int calls = 0;
+  } idler;
+  Application->OnIdle = TIdleEvent(&idler, &Idler::Idle);
+  Application->Idle();
+  Application->OnIdle = nullptr;
+  EXPECT_EQ(idler.calls, 1);
+}
+
+QAction* FindAction(const QString& text)
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    for (QAction* action : widget->findChildren<QAction*>())
+      if (action->text() == text)
+        return action;
+  for (QWidget* widget : QApplication::allWidgets())
+    for (QAction* action : widget->actions())
+      if (action->text() == text)
+        return action;
+  return nullptr;
+}
+
+TEST(Menus, ChoosingAnItemRunsOnClickAndNeverTogglesItsCheckMark)
+{
+  struct Chooser {
+    void Chosen(TObject* sender) { chosen.push_back(sender); }
+    std::vector<TObject*> chosen;
+  } chooser;
+  TForm form(nullptr);
+  auto* menu = new TMainMenu(&form);
+  auto* file = new TMenuItem(&form);
+  file->SetCaption("&File");
+  menu->Items()->Add(file);
+  auto* item = new TMenuItem(&form);
+  item->SetCaption("&Probe item");
+  item->OnClick = TNotifyEvent(&chooser, &Chooser::Chosen);
+  file->Add(item);
+  form.SetMenu(menu);
+  form.Show();
+
+  QAction* action = FindAction("&Probe item");
+  ASSERT_NE(action, nullptr);
+  action->trigger();
+  EXPECT_EQ(chooser.chosen, std::vector<TObject*>{item});
+  EXPECT_FALSE(item->Checked());
+  EXPECT_FALSE(action->isChecked());
+
+  item->SetChecked(true);
+  action->trigger();
+  EXPECT_TRUE(item->Checked());
+  EXPECT_TRUE(action->isChecked());
+}
+
+TEST(Menus, InsertAndRemoveKeepTheOrder)
+{
+  TComponent owner(nullptr);
+  TMainMenu menu(nullptr);
+  auto* file = new TMenuItem(&owner);
+  auto* help = new TMenuItem(&owner);
+  auto* options = new TMenuItem(&owner);
+  menu.Items()->Add(file);
+  menu.Items()->Add(help);
+  menu.Items()->Insert(1, options);
+  EXPECT_EQ(menu.Items()->IndexOf(options), 1);
+  EXPECT_EQ(menu.Items()->Items(2), help);
+  EXPECT_EQ(options->GetParentMenu(), &menu);
+  EXPECT_THROW(menu.Items()->Insert(0, options), EInvalidOperation);
+  delete options;
+  EXPECT_EQ(menu.Items()->Count(), 2);
+  EXPECT_THROW(menu.Items()->Items(2), EListError);
+}
+
+}  // namespace
