@@ -12,6 +12,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
   PublishField("Howtousethisprogram1", &Howtousethisprogram1);
   PublishField("Exit2", &Exit2);
   PublishField("TechnicalSupport1", &TechnicalSupport1);
+  PublishField("BoardImage1", &BoardImage1);
   PublishMethod<void(TObject*)>("Howtousethisprogram1Click", this, &TMainForm::Howtousethisprogram1Click);
   PublishMethod<void(TObject*)>("DisplayClick", this, &TMainForm::DisplayClick);
   PublishMethod<void(TObject*)>("Exit2Click", this, &TMainForm::Exit2Click);

@@ -2,6 +2,7 @@
 
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
+#include "SetupCtrls/SetupCtrls.h"
 
 // The main window: the board photograph with its highlights, the menus and
 // the setup supporter, all from the stored definition "TMAINFORM".
@@ -17,6 +18,7 @@ public:
   TMenuItem* Howtousethisprogram1 = nullptr;
   TMenuItem* Exit2 = nullptr;
   TMenuItem* TechnicalSupport1 = nullptr;
+  TBoardImage* BoardImage1 = nullptr;
 
   void Howtousethisprogram1Click(TObject* Sender);
   void DisplayClick(TObject* Sender);

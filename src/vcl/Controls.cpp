@@ -248,7 +248,9 @@ void TControl::SetAutoSize(bool value)
 
 void TControl::AdjustSize()
 {
-  if (!auto_size_ || Loading())
+  // A windowed control follows its content once it has a window.
+  const auto* windowed = dynamic_cast<const TWinControl*>(this);
+  if (!auto_size_ || Loading() || (windowed != nullptr && !windowed->HandleAllocated()))
     return;
   int width = width_;
   int height = height_;
@@ -492,6 +494,17 @@ void TControl::RequestAlign()
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
 
+TGraphicControl::~TGraphicControl() = default;
+
+TCanvas* TGraphicControl::Canvas()
+{
+  if (!canvas_)
+    canvas_ = std::make_unique<TCanvas>();
+  TBitmap* buffer = Parent() != nullptr ? Parent()->BackBuffer() : nullptr;
+  canvas_->SetTarget(buffer, Point(Left(), Top()), BoundsRect());
+  return canvas_.get();
+}
+
 const TClassInfo& TGraphicControl::StaticClassInfo()
 {
   static const TClassInfo info("TGraphicControl", &TControl::StaticClassInfo(), nullptr, {});
@@ -609,6 +622,36 @@ void TWinControl::AlignControls(TRect& rect)
       control->ApplyAnchors(ClientWidth(), ClientHeight());
 }
 
+namespace {
+
+int paintDepth = 0;
+
+}
+
+bool PaintInProgress() { return paintDepth > 0; }
+
+void TWinControl::PaintWindow()
+{
+  if (!back_buffer_)
+    back_buffer_ = std::make_unique<TBitmap>();
+  back_buffer_->SetSize(ClientWidth(), ClientHeight());
+  struct Depth {
+    Depth() { ++paintDepth; }
+    ~Depth() { --paintDepth; }
+  } depth;
+  if (!ControlStyle().Contains(csOpaque)) {
+    TCanvas background(back_buffer_.get());
+    background.Brush()->Color = Color();
+    background.FillRect(Rect(0, 0, back_buffer_->Width(), back_buffer_->Height()));
+  }
+  PaintSelf();
+  const std::vector<TControl*> children = controls_;
+  for (TControl* child : children)
+    if (auto* graphic = dynamic_cast<TGraphicControl*>(child); graphic != nullptr && graphic->Visible())
+      graphic->Paint();
+  painted_ = true;
+}
+
 void TWinControl::Loaded()
 {
   TControl::Loaded();
@@ -629,6 +672,17 @@ void TWinControl::VisibleChanged()
 }
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
+
+TCustomControl::~TCustomControl() = default;
+
+TCanvas* TCustomControl::Canvas()
+{
+  if (!canvas_)
+    canvas_ = std::make_unique<TCanvas>();
+  TBitmap* buffer = BackBuffer();
+  canvas_->SetTarget(buffer, Point(0, 0), buffer != nullptr ? Rect(0, 0, buffer->Width(), buffer->Height()) : TRect{});
+  return canvas_.get();
+}
 
 const TClassInfo& TCustomControl::StaticClassInfo()
 {

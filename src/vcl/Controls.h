@@ -4,6 +4,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/Messages.h"
 #include "vcl/Types.h"
+#include "vcl/Windows.h"
 
 #include <memory>
 #include <vector>
@@ -28,13 +29,13 @@ enum TControlStyleItem {
 };
 using TControlStyle = TSet<TControlStyleItem>;
 
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateItem>;
 
 using TMouseEvent = TMethodPtr<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TMethodPtr<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TWndMethod = TMethodPtr<void(TMessage& Message)>;
 
 class TSizeConstraints : public TPersistent {
   VCL_CLASS(TSizeConstraints)
@@ -207,10 +208,17 @@ class TGraphicControl : public TControl {
   VCL_CLASS(TGraphicControl)
 public:
   explicit TGraphicControl(TComponent* owner);
+  ~TGraphicControl() override;
   static const TClassInfo& StaticClassInfo();
   void Invalidate() override;
-  // Paints this control into the parent's surface; the parent calls it.
+  // Draws on the parent's back buffer at this control's place, clipped to
+  // its bounds; reads see what the parent painted there.
+  TCanvas* Canvas();
+  // Paints this control; the parent calls it after its own paint.
   virtual void Paint() {}
+
+private:
+  std::unique_ptr<TCanvas> canvas_;
 };
 
 // A control with a native window that holds child controls in z-order.
@@ -236,11 +244,19 @@ public:
   // Creates the native window (and those of windowed children) when missing.
   void HandleNeeded();
   TNativeWindow* Native() const { return native_.get(); }
+  // The native window as a message target, created when missing.
+  HWND Handle();
 
   void Invalidate() override;
   void InvalidateRect(const TRect& rect);
   void Update() override;
   bool Showing() const override;
+
+  // Paints the client area into the back buffer: the background (unless the
+  // control is opaque), the control's own paint, then its graphic children
+  // in child order. The native window shows the buffer.
+  void PaintWindow();
+  TBitmap* BackBuffer() const { return back_buffer_.get(); }
 
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int value) { tab_order_ = value; }
@@ -259,6 +275,8 @@ protected:
   // Called with the native window created: push the model's state into it.
   virtual void InitializeNative();
   virtual void AlignControls(TRect& rect);
+  // The control's own paint, between background and graphic children.
+  virtual void PaintSelf() {}
   void Loaded() override;
   void VisibleChanged() override;
   void BoundsChanged() override;
@@ -285,6 +303,7 @@ private:
   int align_disabled_ = 0;
   bool aligning_ = false;
   bool painted_ = false;
+  std::unique_ptr<TBitmap> back_buffer_;
 };
 
 // A windowed control that paints itself.
@@ -292,11 +311,21 @@ class TCustomControl : public TWinControl {
   VCL_CLASS(TCustomControl)
 public:
   explicit TCustomControl(TComponent* owner);
+  ~TCustomControl() override;
   static const TClassInfo& StaticClassInfo();
+  // Draws on the control's back buffer.
+  TCanvas* Canvas();
 
 protected:
   virtual void Paint() {}
+  void PaintSelf() override { Paint(); }
+
+private:
+  std::unique_ptr<TCanvas> canvas_;
 };
+
+// True while a control paints; native geometry changes wait until after.
+bool PaintInProgress();
 
 // The form that contains a control, nil when it stands on none.
 class TCustomForm;

@@ -159,9 +159,14 @@ void TSurfaceWidget::paintEvent(QPaintEvent*)
 {
   if (control_ == nullptr)
     return;
-  QPainter painter(this);
-  painter.fillRect(rect(), ToQColor(control_->Color()));
-  control_->painted_ = true;
+  TWinControl* control = control_;
+  Guarded(control, [control] { control->PaintWindow(); });
+  TBitmap* buffer = control->BackBuffer();
+  if (buffer == nullptr || buffer->Empty())
+    return;
+  const QImage image(buffer->ScanLine(0), buffer->Width(), buffer->Height(), buffer->Width() * 4,
+                     QImage::Format_RGB32);
+  QPainter(this).drawImage(0, 0, image);
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
@@ -193,6 +198,12 @@ void TWinControl::HandleNeeded()
     if (auto* windowed = dynamic_cast<TWinControl*>(child))
       windowed->HandleNeeded();
   SyncNativeOrder();
+}
+
+HWND TWinControl::Handle()
+{
+  HandleNeeded();
+  return native_.get();
 }
 
 void TWinControl::InitializeNative()
@@ -228,6 +239,10 @@ void TWinControl::SyncNativeBounds()
 {
   if (!native_ || Parent() == nullptr)
     return;
+  if (PaintInProgress()) {
+    QMetaObject::invokeMethod(native_->Window(), [this] { SyncNativeBounds(); }, Qt::QueuedConnection);
+    return;
+  }
   native_->applying = true;
   native_->Window()->setGeometry(Left(), Top(), Width(), Height());
   native_->applying = false;
@@ -262,9 +277,11 @@ void TWinControl::InvalidateRect(const TRect& rect)
     native_->Client()->update(rect.Left, rect.Top, rect.Width(), rect.Height());
 }
 
+// A paint in progress has already taken the pending area, so an update
+// requested from inside it has nothing left to paint.
 void TWinControl::Update()
 {
-  if (native_ && native_->Client()->isVisible())
+  if (native_ && native_->Client()->isVisible() && !PaintInProgress())
     native_->Client()->repaint();
 }
 

@@ -97,6 +97,10 @@ void TCustomForm::SyncNativeBounds()
 {
   if (!HandleAllocated() || Native()->applying)
     return;
+  if (PaintInProgress()) {
+    QMetaObject::invokeMethod(Native()->Window(), [this] { SyncNativeBounds(); }, Qt::QueuedConnection);
+    return;
+  }
   QWidget* window = Native()->Window();
   const TFrameMetrics frame = FrameMetrics(border_style_);
   const int chrome = frame.caption + 2 * frame.border + MenuHeight();

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "vcl/Classes.h"
+#include "vcl/Types.h"
 
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 // Red in the lowest byte, green, blue; a set top bit names a system colour.
 using TColor = std::int32_t;
@@ -28,7 +32,9 @@ constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
 constexpr TColor clBtnText = clSystemColor | 18;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
 
 // System colours resolve to the classic desktop's values.
 TColor ColorToRGB(TColor color);
@@ -74,4 +80,196 @@ private:
   TFontStyles style_;
   TColor color_ = clWindowText;
   TFontCharset charset_ = 1;
+};
+
+VCL_EXCEPTION(EInvalidGraphic, Exception);
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum TBrushStyle { bsSolid, bsClear };
+
+class TPen : public TPersistent {
+  VCL_CLASS(TPen)
+public:
+  TColor Color = clBlack;
+  int Width = 1;
+  TPenStyle Style = psSolid;
+};
+
+class TBrush : public TPersistent {
+  VCL_CLASS(TBrush)
+public:
+  TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
+};
+
+class TBitmap;
+class TGraphic;
+class TCanvas;
+using HDC = TCanvas*;
+using HPALETTE = std::uintptr_t;
+
+// Draws on a 32-bit pixel surface (a bitmap, or a part of a control's back
+// buffer seen from an origin and clipped to a rectangle).
+class TCanvas : public TPersistent {
+  VCL_CLASS(TCanvas)
+public:
+  explicit TCanvas(TBitmap* target = nullptr);
+  ~TCanvas() override;
+
+  TPen* Pen() const { return pen_.get(); }
+  TBrush* Brush() const { return brush_.get(); }
+  TFont* Font() const { return font_.get(); }
+  HDC Handle() { return this; }
+
+  // Frames with the pen and fills with the brush, right and bottom exclusive.
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void FillRect(const TRect& rect);
+  // Copies pixels (all four bytes) between canvases; equal sizes copy
+  // exactly, others stretch.
+  void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);
+  void Draw(int x, int y, TGraphic* graphic);
+  void StretchDraw(const TRect& rect, TGraphic* graphic);
+  void TextOut(int x, int y, const std::string& text);
+  int TextWidth(const std::string& text) const;
+  int TextHeight(const std::string& text) const;
+  TColor Pixel(int x, int y) const;
+  void SetPixel(int x, int y, TColor color);
+
+  // The surface: `target`'s pixels seen from `origin`, writes clipped to
+  // `clip` (in target coordinates).
+  void SetTarget(TBitmap* target, TPoint origin, const TRect& clip);
+  TBitmap* Target() const { return target_; }
+  TPoint Origin() const { return origin_; }
+  const TRect& Clip() const { return clip_; }
+
+private:
+  TBitmap* target_;
+  TPoint origin_;
+  TRect clip_;
+  std::unique_ptr<TPen> pen_;
+  std::unique_ptr<TBrush> brush_;
+  std::unique_ptr<TFont> font_;
+};
+
+// An image: bitmaps, JPEG images, icons, metafiles.
+class TGraphic : public TPersistent {
+  VCL_CLASS(TGraphic)
+public:
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  bool Empty() const { return Width() <= 0 || Height() <= 0; }
+  virtual bool Transparent() const { return transparent_; }
+  virtual void SetTransparent(bool value);
+  virtual HPALETTE Palette() const { return 0; }
+  bool PaletteModified() const { return palette_modified_; }
+  void SetPaletteModified(bool value) { palette_modified_ = value; }
+  // Draws the image stretched into `rect` of the canvas.
+  virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
+  // Reads the graphic from its stored form (a definition's picture data).
+  virtual void LoadFromData(std::span<const std::uint8_t> data) = 0;
+  virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+  TNotifyEvent OnChange;
+
+protected:
+  void Changed();
+
+private:
+  bool transparent_ = false;
+  bool palette_modified_ = false;
+};
+
+enum TPixelFormat { pfDevice, pf24bit, pf32bit };
+
+// A 32-bit bitmap: rows top to bottom, each pixel blue, green, red and a
+// fourth byte, written directly through ScanLine.
+class TBitmap : public TGraphic {
+  VCL_CLASS(TBitmap)
+public:
+  TBitmap();
+  TBitmap(int width, int height);
+  ~TBitmap() override;
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void SetWidth(int value) { SetSize(value, height_); }
+  void SetHeight(int value) { SetSize(width_, value); }
+  // Keeps the pixels that stay inside; new ones are black with a zero
+  // fourth byte.
+  void SetSize(int width, int height);
+  TPixelFormat PixelFormat() const { return pf32bit; }
+  void SetPixelFormat(TPixelFormat) {}
+  std::uint8_t* ScanLine(int row);
+  const std::uint8_t* ScanLine(int row) const;
+  TCanvas* Canvas();
+  // Takes over pixels in the bitmap's own layout.
+  void Adopt(int width, int height, std::vector<std::uint8_t> pixels);
+
+  void Draw(TCanvas& canvas, const TRect& rect) override;
+  void LoadFromData(std::span<const std::uint8_t> data) override;
+  std::unique_ptr<TGraphic> Clone() const override;
+  void Assign(TPersistent* source) override;
+
+private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+// Icons and metafiles are always drawn with their own transparency.
+class TIcon : public TGraphic {
+  VCL_CLASS(TIcon)
+public:
+  int Width() const override { return image_.Width(); }
+  int Height() const override { return image_.Height(); }
+  bool Transparent() const override { return true; }
+  void Draw(TCanvas& canvas, const TRect& rect) override { image_.Draw(canvas, rect); }
+  void LoadFromData(std::span<const std::uint8_t> data) override;
+  std::unique_ptr<TGraphic> Clone() const override;
+
+private:
+  TBitmap image_;
+};
+
+class TMetafile : public TGraphic {
+  VCL_CLASS(TMetafile)
+public:
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void SetSize(int width, int height);
+  bool Transparent() const override { return true; }
+  void Draw(TCanvas&, const TRect&) override {}
+  void LoadFromData(std::span<const std::uint8_t> data) override;
+  std::unique_ptr<TGraphic> Clone() const override;
+
+private:
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// Holds one graphic and tells when it changes.
+class TPicture : public TPersistent {
+  VCL_CLASS(TPicture)
+public:
+  TPicture();
+  ~TPicture() override;
+
+  TGraphic* Graphic() const { return graphic_.get(); }
+  void SetGraphic(std::unique_ptr<TGraphic> graphic);
+  TBitmap* Bitmap();
+  int Width() const { return graphic_ ? graphic_->Width() : 0; }
+  int Height() const { return graphic_ ? graphic_->Height() : 0; }
+  // Copies the other picture's graphic.
+  void Assign(TPersistent* source) override;
+  // Reads the stored form: the graphic's class name (length-prefixed), then
+  // its data.
+  void LoadFromData(std::span<const std::uint8_t> data);
+
+  TNotifyEvent OnChange;
+
+private:
+  void GraphicChanged(TObject* sender);
+  void Changed();
+  std::unique_ptr<TGraphic> graphic_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vcl/Classes.h"
+
 #include <cstdint>
 
 using WPARAM = std::uintptr_t;
@@ -14,6 +16,8 @@ struct TMessage {
   LPARAM LParam = 0;
   LRESULT Result = 0;
 };
+
+using TWndMethod = TMethodPtr<void(TMessage& Message)>;
 
 constexpr unsigned LoWord(WPARAM value) { return static_cast<unsigned>(value & 0xFFFF); }
 constexpr unsigned HiWord(WPARAM value) { return static_cast<unsigned>((value >> 16) & 0xFFFF); }

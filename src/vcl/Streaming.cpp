@@ -1,9 +1,9 @@
 #include "vcl/Streaming.h"
 
 #include "vcl/Resources.h"
+#include "vcl/SysUtils.h"
 #include "vcl/TypInfo.h"
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <functional>
@@ -75,38 +75,6 @@ std::string Describe(const Token& token)
   case TokenKind::String: return "a string";
   case TokenKind::Binary: return "binary data";
   default: return "'" + token.text + "'";
-  }
-}
-
-// Codes 128 to 159 of the definition's 8-bit code page, Windows-1252, where it
-// differs from Latin-1.
-constexpr std::array<char32_t, 32> Windows1252Controls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t CodePointOf(char32_t code)
-{
-  return code >= 0x80 && code <= 0x9F ? Windows1252Controls[code - 0x80] : code;
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-  const auto byte = [&out](char32_t value) { out += static_cast<char>(value); };
-  if (cp < 0x80) {
-    byte(cp);
-  } else if (cp < 0x800) {
-    byte(0xC0 | (cp >> 6));
-    byte(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    byte(0xE0 | (cp >> 12));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  } else {
-    byte(0xF0 | (cp >> 18));
-    byte(0x80 | ((cp >> 12) & 0x3F));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
   }
 }
 
@@ -275,7 +243,7 @@ void Lexer::ReadString(Token& token)
     if (Peek() == '\'')
       ReadQuoted(token.text);
     else
-      AppendUtf8(token.text, CodePointOf(ReadCharCode()));
+      AppendUtf8(token.text, Cp1252ToUnicode(ReadCharCode()));
   }
 }
 

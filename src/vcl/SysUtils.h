@@ -35,3 +35,10 @@ std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
 std::string IntToStr(long long value);
 bool IsValidIdent(std::string_view s);
+// Rounds to the nearest integer, a half going to the even neighbour.
+long long Round(long double value);
+
+// Codes 128 to 159 read as Windows-1252, the 8-bit code page of stored
+// definitions and rich text; all others are the same in Latin-1 and Unicode.
+char32_t Cp1252ToUnicode(char32_t code);
+void AppendUtf8(std::string& out, char32_t codePoint);

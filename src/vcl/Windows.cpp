@@ -1,23 +1,49 @@
 #include "vcl/Windows.h"
 
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
+#include "vcl/Graphics.h"
 
 #ifdef _WIN32
 
-HMODULE LoadLibrary(const char* fileName) {
-  return LoadLibraryExA(fileName, nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+// Declared here rather than through the system header, whose names the
+// layer's own declarations would clash with.
+extern "C" __declspec(dllimport) void* __stdcall LoadLibraryExA(const char* fileName, void* file, unsigned long flags);
+extern "C" __declspec(dllimport) void* __stdcall GetProcAddress(void* module, const char* procName);
+constexpr unsigned long kLoadLibrarySearchDefaultDirs = 0x00001000;
+
+HMODULE LoadLibrary(const char* fileName)
+{
+  return static_cast<HMODULE>(LoadLibraryExA(fileName, nullptr, kLoadLibrarySearchDefaultDirs));
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* procName)
+{
+  return reinterpret_cast<FARPROC>(GetProcAddress(static_cast<void*>(module), procName));
 }
 
 #else
 
-HMODULE LoadLibrary(const char* fileName) {
-  return static_cast<HMODULE>(dlopen(fileName, RTLD_NOW | RTLD_LOCAL));
-}
+#include <dlfcn.h>
 
-FARPROC GetProcAddress(HMODULE module, const char* procName) {
+HMODULE LoadLibrary(const char* fileName) { return static_cast<HMODULE>(dlopen(fileName, RTLD_NOW | RTLD_LOCAL)); }
+
+FARPROC GetProcAddress(HMODULE module, const char* procName)
+{
   return reinterpret_cast<FARPROC>(dlsym(module, procName));
 }
 
 #endif
+
+bool PtInRect(const TRect& rect, TPoint point)
+{
+  return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
+}
+
+LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
+{
+  if (dest == nullptr || source == nullptr || rop != SRCCOPY)
+    return false;
+  dest->CopyRect(Bounds(x, y, width, height), source, Bounds(sourceX, sourceY, width, height));
+  return true;
+}

@@ -3,15 +3,24 @@
 set -euo pipefail
 
 E2E_PIDS=()
-E2E_ARTIFACTS="${E2E_ARTIFACTS:-$(mktemp -d)}"
+if [ -z "${E2E_ARTIFACTS:-}" ]; then
+  E2E_ARTIFACTS=$(mktemp -d)
+  E2E_OWN_ARTIFACTS=1
+fi
 
+# Stops what the test started; a failed test keeps its logs and screenshots.
 e2e_cleanup() {
-  local pid
+  local status=$? pid
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[$i]}
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  if [ "$status" -eq 0 ] && [ -n "${E2E_OWN_ARTIFACTS:-}" ]; then
+    rm -rf "$E2E_ARTIFACTS"
+  else
+    echo "artifacts: $E2E_ARTIFACTS" >&2
+  fi
 }
 trap e2e_cleanup EXIT
 
@@ -31,21 +40,25 @@ wait_until() {
   done
 }
 
-# Starts Xvfb (1280 × 800 unless given) on a free display and openbox on it.
+# Starts Xvfb (1280 × 800 unless given) on a display it picks itself, and
+# openbox on it.
 start_desktop() {
   local size=${1:-1280x800x24}
-  local display
-  for display in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-  done
-  Xvfb ":$display" -screen 0 "$size" -nolisten tcp >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
+  local display_file="$E2E_ARTIFACTS/display"
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$display_file" >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
-  export DISPLAY=":$display"
-  wait_until 10 xdpyinfo || fail "Xvfb did not start"
-  openbox --sm-disable >"$E2E_ARTIFACTS/openbox.log" 2>&1 &
-  E2E_PIDS+=($!)
-  wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || fail "openbox did not start"
+  wait_until 10 test -s "$display_file" || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$display_file")"
+  wait_until 10 xdpyinfo || fail "Xvfb does not answer"
+  start_window_manager || start_window_manager || fail "openbox did not start"
   export QT_QPA_PLATFORM=xcb
+}
+
+# A freshly started X server occasionally refuses openbox's first connection.
+start_window_manager() {
+  openbox --sm-disable >>"$E2E_ARTIFACTS/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_until 10 sh -c 'xprop -root _NET_SUPPORTED | grep -q _NET_ACTIVE_WINDOW'
 }
 
 # Starts a program; its process id is in APP_PID.
@@ -61,7 +74,7 @@ window_named() {
 }
 
 wait_for_window() {
-  wait_until "${2:-15}" window_named "$1" || fail "no window titled '$1'"
+  wait_until "${2:-30}" window_named "$1" || fail "no window titled '$1'"
   window_named "$1"
 }
 

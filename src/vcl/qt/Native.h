@@ -91,3 +91,6 @@ private:
 class QMenuBar;
 class TMenu;
 void FillMenuBar(QMenuBar* bar, TMenu* menu);
+
+#include <QFont>
+QFont ToQFont(const TFont& font);

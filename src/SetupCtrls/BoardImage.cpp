@@ -1,0 +1,189 @@
+#include "SetupCtrls/BoardImage.h"
+
+#include "vcl/TypInfo.h"
+
+TBoardImage::TBoardImage(TComponent* owner) : TCustomPanel(owner), FPicture(std::make_unique<TPicture>())
+{
+  SetControlStyle(TControlStyle(ControlStyle()).Include(csReplicatable));
+  FPicture->OnChange = TNotifyEvent(this, &TBoardImage::ApplyPicture);
+  SetHeight(105);
+  SetWidth(105);
+  FAspect = 1.0;
+  SetAutoSize(true);
+  FScale = true;
+  Menu = nullptr;
+  CenterOnForm = true;
+  FPlaced = false;
+  SetStretch(false);
+}
+
+TBoardImage::~TBoardImage() { FPicture.reset(); }
+
+const TClassInfo& TBoardImage::StaticClassInfo()
+{
+  static const TClassInfo info("TBoardImage", &TCustomPanel::StaticClassInfo(), FactoryOf<TBoardImage>(), {
+      {"Menu", Prop::Reference(&TBoardImage::SetMenu)},
+      {"CenterOnForm", Prop::Boolean(&TBoardImage::SetCenterOnForm)},
+      {"Scale", Prop::Boolean(&TBoardImage::SetScale)},
+      {"Center", Prop::Boolean(&TBoardImage::SetCenter)},
+      {"Stretch", Prop::Boolean(&TBoardImage::SetStretch)},
+      {"Transparent", Prop::Boolean(&TBoardImage::SetTransparent)},
+      {"Picture.Data", [](TPersistent& instance, const TValue& value, TReadContext&) {
+         if (value.kind != TValue::Kind::Binary)
+           throw EReadError("Binary data expected");
+         static_cast<TBoardImage&>(instance).Picture()->LoadFromData(value.bytes);
+       }},
+  });
+  return info;
+}
+
+void TBoardImage::SetScale(bool value)
+{
+  if (value != FScale) {
+    FScale = value;
+    ApplyPicture(this);
+  }
+}
+
+void TBoardImage::SetCenter(bool value)
+{
+  if (value != FCenter) {
+    FCenter = value;
+    ApplyPicture(this);
+  }
+}
+
+void TBoardImage::SetStretch(bool value)
+{
+  if (value != FStretch) {
+    FStretch = value;
+    ApplyPicture(this);
+  }
+}
+
+void TBoardImage::SetTransparent(bool value)
+{
+  if (value != FTransparent) {
+    FTransparent = value;
+    ApplyPicture(this);
+  }
+}
+
+HPALETTE TBoardImage::GetPalette() const
+{
+  return FPicture->Graphic() != nullptr ? FPicture->Graphic()->Palette() : 0;
+}
+
+void TBoardImage::ApplyPicture(TObject*)
+{
+  if (FPicture->Width() > 0 && FPicture->Height() > 0) {
+    try {
+      FAspect = static_cast<double>(static_cast<long double>(FPicture->Height()) / FPicture->Width());
+    } catch (...) {
+      FAspect = 1.0;
+    }
+  }
+  if (AutoSize() && FPicture->Width() > 0 && FPicture->Height() > 0)
+    SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
+  TGraphic* graphic = FPicture->Graphic();
+  TControlStyle style = ControlStyle();
+  if (graphic == nullptr) {
+    SetControlStyle(style.Exclude(csOpaque));
+  } else {
+    if (!InheritsFrom<TMetafile>(graphic) && !InheritsFrom<TIcon>(graphic))
+      graphic->SetTransparent(FTransparent);
+    const bool opaque = !graphic->Transparent()
+        && (FStretch || (graphic->Width() >= Width() && graphic->Height() >= Height()));
+    SetControlStyle(opaque ? style.Include(csOpaque) : style.Exclude(csOpaque));
+    if (NotifyPaletteChange() && FPainting)
+      Update();
+  }
+  if (!FPainting)
+    Invalidate();
+}
+
+bool TBoardImage::NotifyPaletteChange()
+{
+  if (!Visible() || Loading())
+    return false;
+  TGraphic* graphic = FPicture->Graphic();
+  if (graphic == nullptr || !graphic->PaletteModified())
+    return false;
+  if (graphic->Palette() == 0) {
+    graphic->SetPaletteModified(false);
+    return false;
+  }
+  TCustomForm* form = GetParentForm(this);
+  if (form == nullptr || !form->Active() || !form->HandleAllocated())
+    return false;
+  if (FPainting)
+    form->Perform(WM_QUERYNEWPALETTE, 0, 0);
+  else
+    PostMessage(form->Handle(), WM_QUERYNEWPALETTE, 0, 0);
+  graphic->SetPaletteModified(false);
+  return true;
+}
+
+TRect TBoardImage::PictureRect() const
+{
+  if (FStretch)
+    return ClientRect();
+  if (FCenter)
+    return Bounds((Width() - FPicture->Width()) / 2, (Height() - FPicture->Height()) / 2, FPicture->Width(),
+                  FPicture->Height());
+  return Rect(0, 0, FPicture->Width(), FPicture->Height());
+}
+
+bool TBoardImage::CanAutoSize(int& newWidth, int& newHeight)
+{
+  if (Designing() && (FPicture->Width() <= 0 || FPicture->Height() <= 0))
+    return true;
+  if (Align() == alNone || Align() == alLeft || Align() == alRight)
+    newWidth = FPicture->Width();
+  if (Align() == alNone || Align() == alTop || Align() == alBottom)
+    newHeight = FPicture->Height();
+  return true;
+}
+
+void TBoardImage::Paint()
+{
+  if (!FPlaced) {
+    FDesignLeft = Left();
+    FDesignTop = Top();
+    FPlaced = true;
+  }
+  if (CenterOnForm && !Designing() && Parent() != nullptr) {
+    SetLeft((Parent()->Width() - Width()) / 2);
+    SetTop((Parent()->Height() - Height()) / 2);
+  }
+  if (Designing()) {
+    if (FScale)
+      SetHeight(static_cast<int>(Round(static_cast<long double>(Width()) * FAspect)));
+    TCanvas* canvas = Canvas();
+    canvas->Pen()->Style = psDash;
+    canvas->Brush()->Style = bsClear;
+    canvas->Rectangle(0, 0, Width(), Height());
+  }
+  const bool wasPainting = FPainting;
+  FPainting = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{FPainting, wasPainting};
+  Canvas()->StretchDraw(PictureRect(), FPicture->Graphic());
+}
+
+void TBoardImage::Dispatch(TMessage& message)
+{
+  if (message.Msg == WM_SHOWFIRST)
+    WMShowFirst(message);
+  else
+    TCustomPanel::Dispatch(message);
+}
+
+void TBoardImage::WMShowFirst(TMessage&)
+{
+  if (First == nullptr)
+    return;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "vcl/ExtCtrls.h"
+#include "vcl/Graphics.h"
+#include "vcl/Menus.h"
+
+class TBoardHighlight;
+
+// Delivered to a board image to open and pin its First highlight's popup.
+constexpr UINT WM_SHOWFIRST = WM_USER + 162;
+
+// Shows the card's photograph and carries the highlights, placed in the
+// photograph's own coordinates. At run time it centres itself in its parent
+// at every paint; its first paint records where it was designed.
+class TBoardImage : public TCustomPanel {
+  VCL_CLASS(TBoardImage)
+public:
+  explicit TBoardImage(TComponent* owner);
+  ~TBoardImage() override;
+  static const TClassInfo& StaticClassInfo();
+
+  TBoardHighlight* First = nullptr;
+  TMainMenu* Menu = nullptr;
+  bool CenterOnForm = true;
+
+  bool Scale() const { return FScale; }
+  void SetScale(bool value);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool value);
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool value);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+  TPicture* Picture() const { return FPicture.get(); }
+  void SetPicture(TPicture* value) { FPicture->Assign(value); }
+
+  HPALETTE GetPalette() const;
+  bool CanAutoSize(int& newWidth, int& newHeight) override;
+
+  double Aspect() const { return FAspect; }
+  bool Placed() const { return FPlaced; }
+  int DesignLeft() const { return FDesignLeft; }
+  int DesignTop() const { return FDesignTop; }
+
+  void Dispatch(TMessage& message) override;
+
+protected:
+  void Paint() override;
+  void WMShowFirst(TMessage& message);
+
+private:
+  void SetMenu(TMainMenu* value) { Menu = value; }
+  void SetCenterOnForm(bool value) { CenterOnForm = value; }
+  void ApplyPicture(TObject* sender);
+  bool NotifyPaletteChange();
+  TRect PictureRect() const;
+
+  std::unique_ptr<TPicture> FPicture;
+  bool FScale = true;
+  bool FCenter = false;
+  bool FStretch = false;
+  bool FTransparent = false;
+  bool FPainting = false;
+  double FAspect = 1.0;
+  bool FPlaced = false;
+  int FDesignLeft = 0;
+  int FDesignTop = 0;
+};

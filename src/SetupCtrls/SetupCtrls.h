@@ -1,0 +1,5 @@
+#pragma once
+
+// The reusable components of a card's settings program.
+
+#include "SetupCtrls/BoardImage.h"

@@ -1,0 +1,75 @@
+// Text and decoded image formats, through Qt.
+
+#include "vcl/Graphics.h"
+#include "vcl/qt/Native.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+
+QFont ToQFont(const TFont& font)
+{
+  QFont result(ToQString(font.Name()));
+  if (font.Height() < 0)
+    result.setPixelSize(-font.Height());
+  else if (font.Height() > 0)
+    result.setPixelSize(font.Height() * 3 / 4);
+  result.setBold(font.Style().Contains(fsBold));
+  result.setItalic(font.Style().Contains(fsItalic));
+  result.setUnderline(font.Style().Contains(fsUnderline));
+  result.setStrikeOut(font.Style().Contains(fsStrikeOut));
+  return result;
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+  if (target_ == nullptr || target_->Empty())
+    return;
+  QImage surface(target_->ScanLine(0), target_->Width(), target_->Height(), target_->Width() * 4,
+                 QImage::Format_RGB32);
+  QPainter painter(&surface);
+  painter.setClipRect(clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
+  painter.setFont(ToQFont(*font_));
+  const QString qtext = ToQString(text);
+  const QFontMetrics metrics(painter.font());
+  const QPoint at(x + origin_.X, y + origin_.Y);
+  if (brush_->Style != bsClear)
+    painter.fillRect(QRect(at, QSize(metrics.horizontalAdvance(qtext), metrics.height())), ToQColor(brush_->Color));
+  painter.setPen(ToQColor(font_->Color()));
+  painter.drawText(at.x(), at.y() + metrics.ascent(), qtext);
+}
+
+int TCanvas::TextWidth(const std::string& text) const
+{
+  return QFontMetrics(ToQFont(*font_)).horizontalAdvance(ToQString(text));
+}
+
+int TCanvas::TextHeight(const std::string&) const { return QFontMetrics(ToQFont(*font_)).height(); }
+
+namespace {
+
+// Decodes an image file format that Qt reads into a bitmap's pixels.
+void DecodeInto(TBitmap& bitmap, std::span<const std::uint8_t> data, const char* format, const char* error)
+{
+  QImage image;
+  if (!image.loadFromData(data.data(), static_cast<int>(data.size()), format))
+    throw EInvalidGraphic(error);
+  image = image.convertToFormat(QImage::Format_RGB32);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(image.width()) * image.height() * 4);
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * image.width() * 4], image.constScanLine(y),
+                static_cast<std::size_t>(image.width()) * 4);
+  bitmap.Adopt(image.width(), image.height(), std::move(pixels));
+}
+
+}
+
+void TIcon::LoadFromData(std::span<const std::uint8_t> data)
+{
+  DecodeInto(image_, data, "ICO", "Invalid icon");
+  Changed();
+}
+
+void TBitmap::LoadFromData(std::span<const std::uint8_t> data) { DecodeInto(*this, data, "BMP", "Invalid bitmap"); }

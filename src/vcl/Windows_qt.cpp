@@ -1,0 +1,131 @@
+// Messages, hidden windows, timers and the cursor, on Qt.
+
+#include "vcl/Windows.h"
+#include "vcl/qt/Native.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QTimerEvent>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+bool& TimersRefused()
+{
+  static bool refused = false;
+  return refused;
+}
+
+std::optional<TPoint>& CursorOverride()
+{
+  static std::optional<TPoint> point;
+  return point;
+}
+
+// A window that only receives messages: posted ones and its timers.
+class TUtilityWindow : public QObject, public TWindowHandle {
+public:
+  explicit TUtilityWindow(TWndMethod method) : method_(method) {}
+
+  QObject* Receiver() const override { return const_cast<TUtilityWindow*>(this); }
+
+  void Deliver(TMessage& message) override
+  {
+    Guarded(nullptr, [&] { method_(message); });
+  }
+
+  bool Start(UINT_PTR id, UINT elapse)
+  {
+    Stop(id);
+    const int timer = startTimer(static_cast<int>(elapse));
+    if (timer == 0)
+      return false;
+    timers_[id] = timer;
+    return true;
+  }
+
+  bool Stop(UINT_PTR id)
+  {
+    const auto found = timers_.find(id);
+    if (found == timers_.end())
+      return false;
+    killTimer(found->second);
+    timers_.erase(found);
+    return true;
+  }
+
+protected:
+  bool event(QEvent* event) override
+  {
+    if (event->type() == TMessageEvent::Type()) {
+      Deliver(static_cast<TMessageEvent*>(event)->message);
+      return true;
+    }
+    return QObject::event(event);
+  }
+
+  void timerEvent(QTimerEvent* event) override
+  {
+    for (const auto& [id, timer] : timers_)
+      if (timer == event->timerId()) {
+        TMessage message{WM_TIMER, id, 0, 0};
+        Deliver(message);
+        return;
+      }
+  }
+
+private:
+  TWndMethod method_;
+  std::map<UINT_PTR, int> timers_;
+};
+
+}
+
+bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+  if (window == nullptr)
+    return false;
+  QCoreApplication::postEvent(window->Receiver(), new TMessageEvent(TMessage{msg, wParam, lParam, 0}));
+  return true;
+}
+
+HWND AllocateHWnd(TWndMethod method) { return new TUtilityWindow(method); }
+
+void DeallocateHWnd(HWND window) { delete window; }
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void*)
+{
+  auto* utility = dynamic_cast<TUtilityWindow*>(window);
+  if (utility == nullptr || TimersRefused() || !utility->Start(id, elapse))
+    return 0;
+  return id;
+}
+
+bool KillTimer(HWND window, UINT_PTR id)
+{
+  auto* utility = dynamic_cast<TUtilityWindow*>(window);
+  return utility != nullptr && utility->Stop(id);
+}
+
+void SetTimersRefused(bool refused) { TimersRefused() = refused; }
+
+bool GetCursorPos(TPoint* point)
+{
+  if (CursorOverride()) {
+    *point = *CursorOverride();
+    return true;
+  }
+  const QPoint at = QCursor::pos();
+  *point = Point(at.x(), at.y());
+  return true;
+}
+
+void SetCursorPosOverride(const TPoint* point)
+{
+  if (point != nullptr)
+    CursorOverride() = *point;
+  else
+    CursorOverride().reset();
+}
