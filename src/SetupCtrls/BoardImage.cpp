@@ -1,5 +1,6 @@
 #include "SetupCtrls/BoardImage.h"
 
+#include "SetupCtrls/BoardHighlight.h"
 #include "vcl/TypInfo.h"
 
 TBoardImage::TBoardImage(TComponent* owner) : TCustomPanel(owner), FPicture(std::make_unique<TPicture>())
@@ -22,6 +23,7 @@ TBoardImage::~TBoardImage() { FPicture.reset(); }
 const TClassInfo& TBoardImage::StaticClassInfo()
 {
   static const TClassInfo info("TBoardImage", &TCustomPanel::StaticClassInfo(), FactoryOf<TBoardImage>(), {
+      {"First", Prop::Reference(&TBoardImage::SetFirst)},
       {"Menu", Prop::Reference(&TBoardImage::SetMenu)},
       {"CenterOnForm", Prop::Boolean(&TBoardImage::SetCenterOnForm)},
       {"Scale", Prop::Boolean(&TBoardImage::SetScale)},

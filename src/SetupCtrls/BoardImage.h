@@ -49,6 +49,7 @@ protected:
   void WMShowFirst(TMessage& message);
 
 private:
+  void SetFirst(TBoardHighlight* value) { First = value; }
   void SetMenu(TMainMenu* value) { Menu = value; }
   void SetCenterOnForm(bool value) { CenterOnForm = value; }
   void ApplyPicture(TObject* sender);

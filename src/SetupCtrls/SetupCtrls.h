@@ -3,3 +3,4 @@
 // The reusable components of a card's settings program.
 
 #include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/BoardHighlight.h"

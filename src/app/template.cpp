@@ -13,6 +13,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
   PublishField("Exit2", &Exit2);
   PublishField("TechnicalSupport1", &TechnicalSupport1);
   PublishField("BoardImage1", &BoardImage1);
+  PublishField("ConnectorHighlight0", &ConnectorHighlight0);
+  PublishField("ConnectorHighlight1", &ConnectorHighlight1);
+  PublishField("FilterHighlight", &FilterHighlight);
   PublishMethod<void(TObject*)>("Howtousethisprogram1Click", this, &TMainForm::Howtousethisprogram1Click);
   PublishMethod<void(TObject*)>("DisplayClick", this, &TMainForm::DisplayClick);
   PublishMethod<void(TObject*)>("Exit2Click", this, &TMainForm::Exit2Click);

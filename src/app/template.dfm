@@ -22,6 +22,7 @@ object MainForm: TMainForm
     Top = 74
     Width = 600
     Height = 414
+    First = ConnectorHighlight0
     Menu = MainMenu1
     AutoSize = False
     Picture.Data = {
@@ -1515,6 +1516,30 @@ object MainForm: TMainForm
       2F8211C6E2F102E133345CBC731BB25591D4E7B478A3706E5D66257BCEBDA72D
       F11C11C97D2515A8E59DC9B2E2E3B336C718FCBA9EB1736CDA54BB9FFFD9}
     Stretch = True
+    object ConnectorHighlight0: TBoardHighlight
+      Left = 0
+      Top = 120
+      Width = 49
+      Height = 209
+      HighlightType = htOptions
+      Title = '&Connectors'
+    end
+    object ConnectorHighlight1: TBoardHighlight
+      Left = 560
+      Top = 168
+      Width = 40
+      Height = 145
+      HighlightType = htOptions
+      Title = '&Connectors'
+    end
+    object FilterHighlight: TBoardHighlight
+      Left = 225
+      Top = 138
+      Width = 104
+      Height = 71
+      HighlightType = htOptions
+      Title = '&Factory Use'
+    end
   end
   object MainMenu1: TMainMenu
     Left = 16

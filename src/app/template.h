@@ -19,6 +19,9 @@ public:
   TMenuItem* Exit2 = nullptr;
   TMenuItem* TechnicalSupport1 = nullptr;
   TBoardImage* BoardImage1 = nullptr;
+  TBoardHighlight* ConnectorHighlight0 = nullptr;
+  TBoardHighlight* ConnectorHighlight1 = nullptr;
+  TBoardHighlight* FilterHighlight = nullptr;
 
   void Howtousethisprogram1Click(TObject* Sender);
   void DisplayClick(TObject* Sender);

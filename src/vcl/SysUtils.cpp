@@ -1,7 +1,6 @@
 #include "vcl/SysUtils.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <array>
 
@@ -71,11 +70,5 @@ void AppendUtf8(std::string& out, char32_t codePoint)
   }
 }
 
-long long Round(long double value)
-{
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const long double rounded = std::nearbyint(value);
-  std::fesetround(mode);
-  return static_cast<long long>(rounded);
-}
+// The program never leaves the default rounding mode, round-to-nearest-even.
+long long Round(long double value) { return std::llrint(value); }

@@ -368,6 +368,8 @@ TEST(MainFormBoard, PaintsThePhotographPixelForPixel)
   EXPECT_TRUE(board->ControlStyle().Contains(csOpaque));
 
   const TDecodedJpeg photo = DecodeJpeg(ReadFile(BOARD_JPEG_PATH));
+  for (TControl* highlight : {form.ConnectorHighlight0, form.ConnectorHighlight1, form.FilterHighlight})
+    highlight->Hide();
   board->PaintWindow();
   const TBitmap& buffer = *board->BackBuffer();
   ASSERT_EQ(buffer.Width(), photo.width);

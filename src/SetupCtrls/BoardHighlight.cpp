@@ -1,0 +1,143 @@
+#include "SetupCtrls/BoardHighlight.h"
+
+#include "SetupCtrls/BoardImage.h"
+#include "vcl/TypInfo.h"
+
+namespace {
+
+const TEnumNames<THighlightType> HighlightTypeNames = {
+    {"htOptions", htOptions}, {"htSettings", htSettings}, {"htCalibration", htCalibration},
+};
+
+struct TypeLook {
+  TColor ring;
+  float idle;
+  float hot;
+  float lit;
+};
+
+TypeLook LookOf(THighlightType type)
+{
+  switch (type) {
+  case htOptions: return {0xFF0000, 0.25f, 1.0f, 0.5f};
+  case htSettings: return {0x00FFFF, 0.5f, 1.0f, 0.75f};
+  case htCalibration: return {0x0000FF, 0.5f, 1.0f, 0.75f};
+  }
+  return {0x00FFFF, 0.5f, 1.0f, 0.75f};
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}
+
+TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner)
+{
+  SetControlStyle(TControlStyle(ControlStyle()).Include(csReplicatable));
+  SetWidth(65);
+  SetHeight(65);
+  FShowing = false;
+  FPrepared = false;
+  FBoardMenu = nullptr;
+  CreatePopup = true;
+  FIdleBitmap = std::make_unique<TBitmap>();
+  FHotBitmap = std::make_unique<TBitmap>();
+  FLitBitmap = std::make_unique<TBitmap>();
+  // The type starts at its first value, so that this fills the look.
+  ApplyHighlightType(htSettings);
+}
+
+TBoardHighlight::~TBoardHighlight()
+{
+  FIdleBitmap.reset();
+  FHotBitmap.reset();
+  FLitBitmap.reset();
+}
+
+const TClassInfo& TBoardHighlight::StaticClassInfo()
+{
+  static const TClassInfo info("TBoardHighlight", &TGraphicControl::StaticClassInfo(), FactoryOf<TBoardHighlight>(), {
+      {"CreatePopup", Prop::Boolean(&TBoardHighlight::SetCreatePopup)},
+      {"HighlightType", Prop::Enum(&TBoardHighlight::ApplyHighlightType, HighlightTypeNames)},
+      {"Title", Prop::String(&TBoardHighlight::ApplyTitle)},
+  });
+  return info;
+}
+
+void TBoardHighlight::ApplyHighlightType(THighlightType value)
+{
+  if (value == FHighlightType)
+    return;
+  FHighlightType = value;
+  const TypeLook look = LookOf(value);
+  FRingColor = look.ring;
+  FIdleIntensity = look.idle;
+  FHotIntensity = look.hot;
+  FLitIntensity = look.lit;
+  Invalidate();
+}
+
+void TBoardHighlight::ApplyTitle(const std::string& value)
+{
+  if (value == FTitle)
+    return;
+  FTitle = value;
+  FPopupCaption = StripAmpersands(value);
+  FNameStem = MakeNameStem(value);
+}
+
+std::string TBoardHighlight::StripAmpersands(std::string s)
+{
+  for (std::size_t at = s.find('&'); at != std::string::npos; at = s.find('&'))
+    s.erase(at, 1);
+  return s;
+}
+
+std::string TBoardHighlight::MakeNameStem(std::string s)
+{
+  if (s.empty() || IsValidIdent(s))
+    return s;
+  while (!s.empty() && !IsLetter(s.front()) && s.front() != '_')
+    s.erase(0, 1);
+  std::size_t at = 1;
+  while (at < s.size()) {
+    if (IsLetter(s[at]) || IsDigit(s[at]) || s[at] == '_')
+      ++at;
+    else
+      s.erase(at, 1);
+  }
+  return s;
+}
+
+void TBoardHighlight::Paint()
+{
+  if (Designing()) {
+    RenderImages();
+  } else if (!FPrepared) {
+    PrepareFirstPaint();
+    FPrepared = true;
+  }
+  BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), ShownImage()->Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+TBitmap* TBoardHighlight::ShownImage() const
+{
+  if (FPopupActive && FShowing)
+    return FHotBitmap.get();
+  if (FPopupActive || FShowing)
+    return FLitBitmap.get();
+  return FIdleBitmap.get();
+}
+
+void TBoardHighlight::PrepareFirstPaint()
+{
+  RenderImages();
+  if (Parent() != nullptr && Parent()->ClassNameIs("TBoardImage")) {
+    FBoardMenu = static_cast<TBoardImage*>(Parent())->Menu;
+    RegisterMenuItem();
+  } else {
+    FBoardMenu = nullptr;
+  }
+}
+
+void TBoardHighlight::RegisterMenuItem() {}
