@@ -1,6 +1,7 @@
 #include "SetupCtrls/BoardHighlight.h"
 
 #include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/RadioPanel.h"
 #include "vcl/TypInfo.h"
 
 namespace {
@@ -59,6 +60,7 @@ const TClassInfo& TBoardHighlight::StaticClassInfo()
   static const TClassInfo info("TBoardHighlight", &TGraphicControl::StaticClassInfo(), FactoryOf<TBoardHighlight>(), {
       {"CreatePopup", Prop::Boolean(&TBoardHighlight::SetCreatePopup)},
       {"HighlightType", Prop::Enum(&TBoardHighlight::ApplyHighlightType, HighlightTypeNames)},
+      {"RadioPanel", Prop::Reference(&TBoardHighlight::ChangeRadioPanel)},
       {"Title", Prop::String(&TBoardHighlight::ApplyTitle)},
   });
   return info;
@@ -140,4 +142,19 @@ void TBoardHighlight::PrepareFirstPaint()
   }
 }
 
-void TBoardHighlight::RegisterMenuItem() {}
+bool TBoardHighlight::OnBoardImage() const { return Parent() != nullptr && Parent()->ClassNameIs("TBoardImage"); }
+
+bool TBoardHighlight::IsGroupMember(const TControl* control) const
+{
+  if (control == nullptr || !control->ClassNameIs("TBoardHighlight"))
+    return false;
+  const auto* other = static_cast<const TBoardHighlight*>(control);
+  return other->FTitle == FTitle && other->FHighlightType == FHighlightType;
+}
+
+void TBoardHighlight::Notification(TComponent* component, TOperation operation)
+{
+  TGraphicControl::Notification(component, operation);
+  if (operation == opRemove && component == FRadioPanel)
+    FRadioPanel = nullptr;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "vcl/Menus.h"
 
@@ -8,6 +9,9 @@
 #include <string>
 
 enum THighlightType { htOptions, htSettings, htCalibration };
+
+class TPopupForm;
+class TRadioPanel;
 
 // A coloured ellipse over a spot of the board photograph, blended into the
 // picture behind it. Three looks are rendered in advance: idle, lit (the
@@ -31,6 +35,32 @@ public:
   void Paint() override;
   void RenderImages();
 
+  // Entering lights the linked group and opens its popup; leaving closes an
+  // unpinned popup unless the cursor went into it. WParam 1 marks a
+  // notification passed on by a member, which is not passed on again.
+  void Dispatch(TMessage& message) override;
+  void CMMouseEnter(TMessage& message);
+  void CMMouseLeave(TMessage& message);
+  void Click() override;
+  void ShowPopup();
+  void PinPopup();
+  void PinAndFocus();
+  void SetPopupActive(bool value, bool spread = true);
+  void PopupClose(TObject* Sender, TCloseAction& Action);
+  void ClearShowing();
+  TRadioPanel* RadioPanel() const { return FRadioPanel; }
+  // Refuses, silently at run time, a panel that a highlight outside the
+  // linked group already uses.
+  void ChangeRadioPanel(TRadioPanel* value);
+  void SyncRadioPanel(TRadioPanel* value);
+
+  // The menu items of the highlight groups and the popup's buttons.
+  void MenuItemClick(TObject* Sender);
+  void SetMenuChecked(bool value);
+  void PreviousButtonClick(TObject* Sender);
+  void NextButtonClick(TObject* Sender);
+  void DoneButtonClick(TObject* Sender);
+
   TColor RingColor() const { return FRingColor; }
   float IdleIntensity() const { return FIdleIntensity; }
   float HotIntensity() const { return FHotIntensity; }
@@ -38,6 +68,8 @@ public:
   const std::string& PopupCaption() const { return FPopupCaption; }
   const std::string& NameStem() const { return FNameStem; }
   bool IsShowing() const { return FShowing; }
+  bool Pinned() const { return FPinned; }
+  TPopupForm* Popup() const { return FPopup; }
   bool PopupActive() const { return FPopupActive; }
   bool Prepared() const { return FPrepared; }
   TMainMenu* BoardMenu() const { return FBoardMenu; }
@@ -49,6 +81,19 @@ protected:
   void PrepareFirstPaint();
   void RegisterMenuItem();
   TBitmap* ShownImage() const;
+  void Notification(TComponent* component, TOperation operation) override;
+  bool OnBoardImage() const;
+  bool IsGroupMember(const TControl* control) const;
+  // Acts on the linked group's members in the parent's control order, the
+  // control count taken once; only on a board image.
+  template <typename Act>
+  void WalkGroup(Act act);
+  void PlacePopup(int panelLeft, int panelTop);
+  void ClampPopup();
+  void BuildPopupContent(int memoHeight);
+  // Closes the popup and opens the item `step` places along in the menu
+  // group, wrapping around.
+  void NavigateMenu(int step);
 
   std::unique_ptr<TBitmap> FIdleBitmap;
   std::unique_ptr<TBitmap> FHotBitmap;
@@ -59,17 +104,31 @@ protected:
   TColor FRingColor = 0x00FFFF;
   THighlightType FHighlightType = htOptions;
   bool FShowing = false;
+  TPopupForm* FPopup = nullptr;
   std::string FTitle;
   std::string FPopupCaption;
   std::string FNameStem;
   TMainMenu* FBoardMenu = nullptr;
   bool FPrepared = false;
   bool FPinned = false;
+  TRadioPanel* FRadioPanel = nullptr;
   bool FPopupActive = false;
 
 private:
   void SetCreatePopup(bool value) { CreatePopup = value; }
 };
+
+template <typename Act>
+void TBoardHighlight::WalkGroup(Act act)
+{
+  if (!OnBoardImage())
+    return;
+  TWinControl* parent = Parent();
+  const int count = parent->ControlCount();
+  for (int i = 0; i < count && i < parent->ControlCount(); ++i)
+    if (IsGroupMember(parent->Controls(i)))
+      act(static_cast<TBoardHighlight*>(parent->Controls(i)));
+}
 
 // Blends the inscribed ellipse into a 32-bit bitmap that holds the
 // background; MaxX and MaxY are its width and height less 1.

@@ -184,8 +184,13 @@ void TBoardImage::Dispatch(TMessage& message)
     TCustomPanel::Dispatch(message);
 }
 
-void TBoardImage::WMShowFirst(TMessage&)
+// Entering, clicking and leaving the First highlight, all with this very
+// message: the popup opens pinned, so the leave keeps it.
+void TBoardImage::WMShowFirst(TMessage& message)
 {
   if (First == nullptr)
     return;
+  First->CMMouseEnter(message);
+  First->Click();
+  First->CMMouseLeave(message);
 }

@@ -4,3 +4,6 @@
 
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "SetupCtrls/SetupSupporter.h"

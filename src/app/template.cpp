@@ -16,6 +16,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
   PublishField("ConnectorHighlight0", &ConnectorHighlight0);
   PublishField("ConnectorHighlight1", &ConnectorHighlight1);
   PublishField("FilterHighlight", &FilterHighlight);
+  PublishField("FactoryPanel", &FactoryPanel);
+  PublishField("ConnectorPanel", &ConnectorPanel);
+  PublishField("SetSup", &SetSup);
   PublishMethod<void(TObject*)>("Howtousethisprogram1Click", this, &TMainForm::Howtousethisprogram1Click);
   PublishMethod<void(TObject*)>("DisplayClick", this, &TMainForm::DisplayClick);
   PublishMethod<void(TObject*)>("Exit2Click", this, &TMainForm::Exit2Click);
@@ -31,12 +34,16 @@ const TClassInfo& TMainForm::StaticClassInfo()
   return info;
 }
 
-void TMainForm::Howtousethisprogram1Click(TObject*) {}
+void TMainForm::Howtousethisprogram1Click(TObject*) { SetSup->HelpForm()->SetVisible(true); }
 
-void TMainForm::DisplayClick(TObject*) {}
+void TMainForm::DisplayClick(TObject*)
+{
+  if (SetSup->PCIForm() != nullptr)
+    SetSup->PCIForm()->SetVisible(true);
+}
 
 void TMainForm::Exit2Click(TObject*) { Close(); }
 
-void TMainForm::TechnicalSupport1Click(TObject*) {}
+void TMainForm::TechnicalSupport1Click(TObject*) { SetSup->TechForm()->SetVisible(true); }
 
-void TMainForm::FormCreate(TObject*) {}
+void TMainForm::FormCreate(TObject*) { Application->OnIdle = TIdleEvent(SetSup, &TSetupSupporter::ApplicationIdle); }

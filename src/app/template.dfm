@@ -1522,6 +1522,7 @@ object MainForm: TMainForm
       Width = 49
       Height = 209
       HighlightType = htOptions
+      RadioPanel = ConnectorPanel
       Title = '&Connectors'
     end
     object ConnectorHighlight1: TBoardHighlight
@@ -1530,6 +1531,7 @@ object MainForm: TMainForm
       Width = 40
       Height = 145
       HighlightType = htOptions
+      RadioPanel = ConnectorPanel
       Title = '&Connectors'
     end
     object FilterHighlight: TBoardHighlight
@@ -1538,8 +1540,29 @@ object MainForm: TMainForm
       Width = 104
       Height = 71
       HighlightType = htOptions
+      RadioPanel = FactoryPanel
       Title = '&Factory Use'
     end
+  end
+  object FactoryPanel: TRadioPanel
+    Left = 504
+    Top = 96
+    Width = 194
+    Height = 9
+    BevelOuter = bvNone
+    TabOrder = 1
+    Lines.Strings = (
+      'These jumpers are for factory use only.')
+  end
+  object ConnectorPanel: TRadioPanel
+    Left = 504
+    Top = 416
+    Width = 194
+    Height = 9
+    BevelOuter = bvNone
+    TabOrder = 2
+    Lines.Strings = (
+      'The connectors consist of a female DB25, a screw terminal, and two post pairs.')
   end
   object MainMenu1: TMainMenu
     Left = 16
@@ -1562,5 +1585,15 @@ object MainForm: TMainForm
         OnClick = TechnicalSupport1Click
       end
     end
+  end
+  object SetSup: TSetupSupporter
+    CompanyName = 'VORAN'
+    CardNameA = 'QB-6120(A)'
+    CardNameB = 'QB-6200x'
+    CallHow = 'between 8 am and 5 pm Pacific Time at 1-800-555-0142'
+    Channels = 0
+    bSeries = False
+    Left = 48
+    Top = 8
   end
 end

@@ -22,6 +22,9 @@ public:
   TBoardHighlight* ConnectorHighlight0 = nullptr;
   TBoardHighlight* ConnectorHighlight1 = nullptr;
   TBoardHighlight* FilterHighlight = nullptr;
+  TRadioPanel* FactoryPanel = nullptr;
+  TRadioPanel* ConnectorPanel = nullptr;
+  TSetupSupporter* SetSup = nullptr;
 
   void Howtousethisprogram1Click(TObject* Sender);
   void DisplayClick(TObject* Sender);

@@ -108,6 +108,13 @@ void TStrings::EndUpdate()
 
 void TStrings::SetUpdateState(bool) {}
 
+void TStrings::LoadFromStream(TStream& stream)
+{
+  std::string text(static_cast<std::size_t>(std::max(0LL, stream.Size() - stream.Position())), '\0');
+  stream.ReadBuffer(text.data(), static_cast<long long>(text.size()));
+  SetText(text);
+}
+
 TStringList::TStringList(std::initializer_list<std::string> lines) : lines_(lines) {}
 
 std::string TStringList::Get(int index) const
@@ -332,4 +339,69 @@ const TClassInfo* TComponent::FindFieldClass(std::string_view className) const
     if (SameText(field.classInfo->Name(), className))
       return field.classInfo;
   return nullptr;
+}
+
+void TStream::ReadBuffer(void* buffer, long long count)
+{
+  if (count != 0 && Read(buffer, count) != count)
+    throw EReadError("Stream read error");
+}
+
+long long TStream::Size()
+{
+  const long long position = Seek(0, soCurrent);
+  const long long size = Seek(0, soEnd);
+  Seek(position, soBeginning);
+  return size;
+}
+
+long long TMemoryStream::Read(void* buffer, long long count)
+{
+  const long long available = static_cast<long long>(data_.size()) - position_;
+  const long long moved = std::clamp(count, 0LL, std::max(0LL, available));
+  if (moved > 0)
+    std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(moved));
+  position_ += moved;
+  return moved;
+}
+
+long long TMemoryStream::Write(const void* buffer, long long count)
+{
+  if (count <= 0)
+    return 0;
+  if (position_ + count > static_cast<long long>(data_.size()))
+    data_.resize(static_cast<std::size_t>(position_ + count));
+  std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
+  position_ += count;
+  return count;
+}
+
+long long TMemoryStream::Seek(long long offset, TSeekOrigin origin)
+{
+  const long long base = origin == soBeginning ? 0 : origin == soCurrent ? position_ : static_cast<long long>(data_.size());
+  position_ = std::max(0LL, base + offset);
+  return position_;
+}
+
+void TMemoryStream::SetSize(long long value)
+{
+  data_.resize(static_cast<std::size_t>(std::max(0LL, value)));
+  position_ = std::min(position_, static_cast<long long>(data_.size()));
+}
+
+void TMemoryStream::Clear()
+{
+  data_.clear();
+  position_ = 0;
+}
+
+TStringStream::TStringStream(std::string_view text)
+{
+  Write(text.data(), static_cast<long long>(text.size()));
+  SetPosition(0);
+}
+
+std::string TStringStream::DataString() const
+{
+  return std::string(Data().begin(), Data().end());
 }

@@ -126,6 +126,8 @@ VCL_EXCEPTION(EComponentError, Exception);
 VCL_EXCEPTION(EListError, Exception);
 VCL_EXCEPTION(EReadError, Exception);
 
+class TStream;
+
 class TPersistent : public TObject {
   VCL_CLASS(TPersistent)
 public:
@@ -155,6 +157,8 @@ public:
   void Assign(TPersistent* source) override;
   void BeginUpdate();
   void EndUpdate();
+  // Replaces the lines with the text from the stream's position to its end.
+  virtual void LoadFromStream(TStream& stream);
 
 protected:
   [[noreturn]] static void Error(int index);
@@ -303,3 +307,50 @@ TMethodPtr<Signature> TComponent::FindMethod(std::string_view name) const
     return *method;
   throw EReadError("Method '" + std::string(name) + "' does not fit the event");
 }
+
+enum TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+// Bytes read and written at a position.
+class TStream : public TObject {
+  VCL_CLASS(TStream)
+public:
+  // Both answer how many bytes they moved.
+  virtual long long Read(void* buffer, long long count) = 0;
+  virtual long long Write(const void* buffer, long long count) = 0;
+  // Answers the new position.
+  virtual long long Seek(long long offset, TSeekOrigin origin) = 0;
+  // Raises EReadError when fewer than `count` bytes are left.
+  void ReadBuffer(void* buffer, long long count);
+
+  long long Position() { return Seek(0, soCurrent); }
+  void SetPosition(long long value) { Seek(value, soBeginning); }
+  long long Size();
+};
+
+class TMemoryStream : public TStream {
+  VCL_CLASS(TMemoryStream)
+public:
+  long long Read(void* buffer, long long count) override;
+  // Writing past the end grows the stream.
+  long long Write(const void* buffer, long long count) override;
+  // Positions stay at 0 or after; past the end is allowed.
+  long long Seek(long long offset, TSeekOrigin origin) override;
+  void SetSize(long long value);
+  void Clear();
+  const std::uint8_t* Memory() const { return data_.data(); }
+
+protected:
+  const std::vector<std::uint8_t>& Data() const { return data_; }
+
+private:
+  std::vector<std::uint8_t> data_;
+  long long position_ = 0;
+};
+
+// A memory stream over the bytes of a string, positioned at its start.
+class TStringStream : public TMemoryStream {
+  VCL_CLASS(TStringStream)
+public:
+  explicit TStringStream(std::string_view text = {});
+  std::string DataString() const;
+};

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
 const TEnumNames<TAlign> AlignNames = {
     {"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
     {"alRight", alRight}, {"alClient", alClient}, {"alCustom", alCustom},
@@ -16,6 +14,8 @@ const TEnumNames<TAlign> AlignNames = {
 const TEnumNames<TAnchorKind> AnchorNames = {
     {"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom},
 };
+
+namespace {
 
 const TEnumNames<TFontStyle> FontStyleNames = {
     {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut},
@@ -82,6 +82,8 @@ TControl::TControl(TComponent* owner)
 TControl::~TControl()
 {
   IncludeState(csDestroying);
+  if (Application != nullptr)
+    Application->ControlDestroyed(this);
   if (parent_ != nullptr)
     parent_->RemoveControl(this);
 }
@@ -218,9 +220,11 @@ void TControl::SetEnabled(bool value)
 {
   if (value != enabled_) {
     enabled_ = value;
-    Invalidate();
+    EnabledChanged();
   }
 }
+
+void TControl::EnabledChanged() { Invalidate(); }
 
 void TControl::SetAlign(TAlign value)
 {

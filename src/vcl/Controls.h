@@ -3,6 +3,7 @@
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
 #include "vcl/Messages.h"
+#include "vcl/TypInfo.h"
 #include "vcl/Types.h"
 #include "vcl/Windows.h"
 
@@ -28,6 +29,9 @@ enum TControlStyleItem {
   csNoStdEvents,
 };
 using TControlStyle = TSet<TControlStyleItem>;
+
+extern const TEnumNames<TAlign> AlignNames;
+extern const TEnumNames<TAnchorKind> AnchorNames;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -162,6 +166,7 @@ protected:
   // Applies AutoSize when it is on.
   void AdjustSize();
   virtual void VisibleChanged();
+  virtual void EnabledChanged();
   virtual void BoundsChanged();
   virtual void TextChanged();
   virtual void FontChanged();
@@ -258,6 +263,11 @@ public:
   void PaintWindow();
   TBitmap* BackBuffer() const { return back_buffer_.get(); }
 
+  // Gives this control the keyboard focus (activating its window).
+  virtual void SetFocus();
+  bool Focused() const;
+  bool CanFocus() const;
+
   int TabOrder() const { return tab_order_; }
   void SetTabOrder(int value) { tab_order_ = value; }
   bool TabStop() const { return tab_stop_; }
@@ -281,6 +291,7 @@ protected:
   void VisibleChanged() override;
   void BoundsChanged() override;
   void ColorChanged() override;
+  void EnabledChanged() override;
   virtual void SyncNativeBounds();
   virtual void SyncNativeVisible();
   void SyncNativeOrder();

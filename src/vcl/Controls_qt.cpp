@@ -82,6 +82,12 @@ bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
       ReportGeometry();
       break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+      const WPARAM state = event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE;
+      Guarded(control, [control, state] { control->Perform(WM_ACTIVATE, state, 0); });
+      break;
+    }
     case QEvent::Close:
       event->ignore();
       if (auto* form = dynamic_cast<TCustomForm*>(control))
@@ -127,17 +133,39 @@ bool TNativeWindow::Events::MouseButton(QMouseEvent* event)
   return false;
 }
 
+namespace {
+
+constexpr const char* ControlProperty = "vclControl";
+
+}
+
 TNativeWindow::TNativeWindow(TWinControl* control, QWidget* window, QWidget* client)
     : control_(control), window_(window), client_(client != nullptr ? client : window), events_(new Events(this))
 {
   window_->installEventFilter(events_);
   if (client_ != window_)
     client_->installEventFilter(events_);
+  window_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+  client_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+}
+
+TWinControl* TNativeWindow::ControlOf(const QWidget* widget)
+{
+  for (; widget != nullptr; widget = widget->parentWidget()) {
+    const QVariant native = widget->property(ControlProperty);
+    if (native.isValid())
+      return static_cast<TNativeWindow*>(native.value<void*>())->control_;
+  }
+  return nullptr;
 }
 
 TNativeWindow::~TNativeWindow()
 {
   control_ = nullptr;
+  if (window_) {
+    window_->setProperty(ControlProperty, QVariant());
+    client_->setProperty(ControlProperty, QVariant());
+  }
   if (auto* surface = dynamic_cast<TSurfaceWidget*>(client_))
     surface->Detach();
   delete window_;
@@ -153,6 +181,8 @@ void TNativeWindow::Deliver(TMessage& message)
 TSurfaceWidget::TSurfaceWidget(TWinControl* control, QWidget* parent) : QWidget(parent), control_(control)
 {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::ClickFocus);
+  setMouseTracking(true);
 }
 
 void TSurfaceWidget::paintEvent(QPaintEvent*)
@@ -286,3 +316,34 @@ void TWinControl::Update()
 }
 
 void TWinControl::ColorChanged() { Invalidate(); }
+
+void TWinControl::EnabledChanged()
+{
+  if (native_)
+    native_->Window()->setEnabled(Enabled());
+  Invalidate();
+}
+
+void TWinControl::SetFocus()
+{
+  TCustomForm* form = GetParentForm(this);
+  if (form != nullptr && form != this) {
+    form->FocusControl(this);
+    return;
+  }
+  HandleNeeded();
+  native_->Window()->activateWindow();
+}
+
+bool TWinControl::Focused() const
+{
+  return native_ && native_->Client()->hasFocus();
+}
+
+bool TWinControl::CanFocus() const
+{
+  for (const TControl* control = this; control != nullptr; control = control->Parent())
+    if (!control->Visible() || !control->Enabled())
+      return false;
+  return true;
+}

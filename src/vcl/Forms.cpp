@@ -98,6 +98,41 @@ TPoint TCustomForm::ClientOrigin() const
   return Point(Left() + frame.border, Top() + frame.border + frame.caption + MenuHeight());
 }
 
+void TCustomForm::SetAutoSize(bool value)
+{
+  const bool switchedOn = value && !AutoSize();
+  TWinControl::SetAutoSize(value);
+  if (switchedOn && !Loading())
+    FitToChildren();
+}
+
+void TCustomForm::FitToChildren()
+{
+  bool any = false;
+  TRect box;
+  for (int i = 0; i < ControlCount(); ++i) {
+    const TControl* child = Controls(i);
+    if (!child->Visible())
+      continue;
+    const TRect r = child->BoundsRect();
+    box = any ? Rect(std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                     std::max(box.Bottom, r.Bottom))
+              : r;
+    any = true;
+  }
+  if (!any)
+    return;
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* child = Controls(i);
+    if (child->Visible())
+      child->SetBounds(child->Left() - box.Left, child->Top() - box.Top, child->Width(), child->Height());
+  }
+  SetClientWidth(box.Width());
+  SetClientHeight(box.Height());
+  EnableAlign();
+}
+
 int TCustomForm::MenuHeight() const { return menu_ != nullptr ? MenuBarHeight : 0; }
 
 bool TCustomForm::Showing() const { return Visible(); }
@@ -135,10 +170,41 @@ void TCustomForm::SetMenu(TMainMenu* value)
 void TCustomForm::Notification(TComponent* component, TOperation operation)
 {
   TWinControl::Notification(component, operation);
+  if (operation == opRemove && component == active_control_)
+    active_control_ = nullptr;
   if (operation == opRemove && component == menu_) {
     menu_ = nullptr;
     MenuChanged();
   }
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control)
+{
+  if (control != nullptr && (control == this || !ContainsControl(control)))
+    throw EInvalidOperation("Invalid active control");
+  if (active_control_ != nullptr)
+    active_control_->RemoveFreeNotification(this);
+  active_control_ = control;
+  if (active_control_ != nullptr)
+    active_control_->FreeNotification(this);
+}
+
+void TCustomForm::FocusControl(TWinControl* control)
+{
+  SetActiveControl(control);
+  if (Visible())
+    SetFocus();
+}
+
+void TCustomForm::Dispatch(TMessage& message)
+{
+  if (message.Msg == WM_ACTIVATE) {
+    if (LoWord(message.WParam) != WA_INACTIVE)
+      Screen->SetActiveForm(this);
+    message.Result = 0;
+    return;
+  }
+  TWinControl::Dispatch(message);
 }
 
 void TCustomForm::Show()
@@ -226,6 +292,22 @@ void TApplication::Notification(TComponent* component, TOperation operation)
     main_form_ = nullptr;
 }
 
+void TApplication::ControlDestroyed(TControl* control)
+{
+  if (mouse_control_ == control)
+    mouse_control_ = nullptr;
+}
+
+void TApplication::FocusFormChanged(TCustomForm* previous, TCustomForm* current)
+{
+  if (previous == current)
+    return;
+  if (previous != nullptr && previous->OnDeactivate)
+    previous->OnDeactivate(previous);
+  if (current != nullptr && current->OnActivate)
+    current->OnActivate(current);
+}
+
 void TApplication::HandleException(TObject* sender)
 {
   try {
@@ -245,6 +327,7 @@ void TApplication::Idle()
   if (in_idle_ || terminated_ || WaitingForFirstPaint())
     return;
   in_idle_ = true;
+  UpdateMouseControl();
   bool done = true;
   try {
     if (OnIdle)

@@ -49,6 +49,10 @@ public:
 
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
+  // Switched on, the form fits its client area to its visible children
+  // once: they move so that their bounding rectangle starts at the client
+  // origin, and the client area takes its size.
+  void SetAutoSize(bool value) override;
   bool Showing() const override;
 
   TFormBorderStyle BorderStyle() const { return border_style_; }
@@ -67,6 +71,13 @@ public:
 
   void Show();
   void Hide() { SetVisible(false); }
+  // The control that gets the focus when the form does.
+  TWinControl* ActiveControl() const { return active_control_; }
+  void SetActiveControl(TWinControl* control);
+  // Makes the control the active one and, on a shown form, focuses it.
+  void FocusControl(TWinControl* control);
+  // Activates the form and focuses its active control.
+  void SetFocus() override;
   // Runs OnClose; hides the form, or ends the application for its main form.
   void Close();
   void BringToFront();
@@ -81,6 +92,8 @@ public:
 
   // The menu bar changed: the native one follows.
   void MenuChanged();
+
+  void Dispatch(TMessage& message) override;
 
 protected:
   // Reads the stored definition of the named resource into this form, then
@@ -98,6 +111,7 @@ protected:
 
 private:
   void ApplyPositionRule();
+  void FitToChildren();
   void ApplyWindowFlags();
   int MenuHeight() const;
   TFormBorderStyle border_style_ = bsSizeable;
@@ -105,6 +119,7 @@ private:
   TPosition position_ = poDesigned;
   TWindowState window_state_ = wsNormal;
   TMainMenu* menu_ = nullptr;
+  TWinControl* active_control_ = nullptr;
   bool auto_scroll_ = true;
   bool shown_once_ = false;
 };
@@ -148,6 +163,11 @@ public:
 
   // Runs OnIdle; the loop calls it each time its queue has emptied.
   void Idle();
+  // The control under the cursor; when it changes, the old one gets
+  // CM_MOUSELEAVE and the new one CM_MOUSEENTER. Checked at every mouse
+  // move and at idle.
+  TControl* MouseControl() const { return mouse_control_; }
+  void UpdateMouseControl();
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -155,6 +175,10 @@ protected:
 private:
   void FormCreated(TCustomForm* form);
   void IdleAgainSoon();
+  friend class TControl;
+  void ControlDestroyed(TControl* control);
+  void FocusFormChanged(TCustomForm* previous, TCustomForm* current);
+  TControl* mouse_control_ = nullptr;
   bool WaitingForFirstPaint() const;
   TCustomForm* main_form_ = nullptr;
   bool terminated_ = false;
@@ -185,6 +209,7 @@ private:
   friend class TCustomForm;
   void AddForm(TCustomForm* form) { forms_.push_back(form); }
   void RemoveForm(TCustomForm* form);
+  friend class TApplication;
   void SetActiveForm(TCustomForm* form) { active_form_ = form; }
   std::vector<TCustomForm*> forms_;
   TCustomForm* active_form_ = nullptr;

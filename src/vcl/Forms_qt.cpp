@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -175,13 +176,63 @@ void TCustomForm::BringToFront()
     Native()->Window()->raise();
 }
 
+void TCustomForm::SetFocus()
+{
+  if (!Visible())
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  HandleNeeded();
+  QWidget* window = Native()->Window();
+  window->raise();
+  window->activateWindow();
+  TWinControl* focus = active_control_ != nullptr && active_control_->CanFocus() ? active_control_ : this;
+  focus->HandleNeeded();
+  focus->Native()->Client()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool TCustomForm::Active() const
 {
   return HandleAllocated() && Native()->Window()->isActiveWindow();
 }
 
+namespace {
+
+TCustomForm* FormOf(QWindow* window)
+{
+  if (window == nullptr)
+    return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->windowHandle() == window)
+      return dynamic_cast<TCustomForm*>(TNativeWindow::ControlOf(widget));
+  return nullptr;
+}
+
+// Mouse moves anywhere in the application update the control under the
+// cursor.
+class TMouseWatcher : public QObject {
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Leave:
+      if (Application != nullptr)
+        Guarded(Application, [] { Application->UpdateMouseControl(); });
+      break;
+    default:
+      break;
+    }
+    return false;
+  }
+};
+
+}
+
 struct TApplication::Native {
   QMetaObject::Connection idle;
+  QMetaObject::Connection focus;
+  TMouseWatcher mouse;
+  QPointer<QWindow> focusWindow;
   bool firstPaintWaitOver = false;
 };
 
@@ -190,13 +241,43 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::
   title_ = FromQString(QCoreApplication::applicationName());
   native_->idle = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                                    [this] { Idle(); });
+  native_->focus = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
+    TCustomForm* previous = FormOf(native_->focusWindow);
+    native_->focusWindow = window;
+    Guarded(this, [&] { FocusFormChanged(previous, FormOf(window)); });
+  });
+  qApp->installEventFilter(&native_->mouse);
+}
+
+void TApplication::UpdateMouseControl()
+{
+  TPoint cursor;
+  GetCursorPos(&cursor);
+  TControl* control = TNativeWindow::ControlOf(QApplication::widgetAt(cursor.X, cursor.Y));
+  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+    // The native window knows where its client area really is on screen.
+    const QPoint local = windowed->Native()->Client()->mapFromGlobal(QPoint(cursor.X, cursor.Y));
+    TControl* child = windowed->ControlAtPos(Point(local.x(), local.y()));
+    if (child != nullptr && !InheritsFrom<TWinControl>(child))
+      control = child;
+  }
+  if (control == mouse_control_)
+    return;
+  TControl* previous = mouse_control_;
+  mouse_control_ = control;
+  if (previous != nullptr)
+    previous->Perform(CM_MOUSELEAVE, 0, 0);
+  if (control != nullptr && control == mouse_control_)
+    control->Perform(CM_MOUSEENTER, 0, 0);
 }
 
 TApplication::~TApplication()
 {
   IncludeState(csDestroying);
-  DestroyComponents();
+  qApp->removeEventFilter(&native_->mouse);
   QObject::disconnect(native_->idle);
+  QObject::disconnect(native_->focus);
+  DestroyComponents();
 }
 
 void TApplication::Run()

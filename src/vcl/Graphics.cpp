@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -63,9 +64,12 @@ void TFont::SetName(const std::string& name)
   }
 }
 
+// Rounds as the library's MulDiv does, half away from zero: -13 pixels are
+// 10 points.
 int TFont::Size() const
 {
-  return -height_ * 72 / ScreenPixelsPerInch;
+  const int points = (std::abs(height_) * 72 + ScreenPixelsPerInch / 2) / ScreenPixelsPerInch;
+  return height_ < 0 ? points : -points;
 }
 
 void TFont::SetSize(int points)

@@ -51,6 +51,8 @@ start_desktop() {
   export DISPLAY=":$(cat "$display_file")"
   wait_until 10 xdpyinfo || fail "Xvfb does not answer"
   start_window_manager || start_window_manager || fail "openbox did not start"
+  # The pointer waits in a corner, away from every highlight.
+  xdotool mousemove 1279 799
   export QT_QPA_PLATFORM=xcb
 }
 
@@ -78,10 +80,67 @@ wait_for_window() {
   window_named "$1"
 }
 
+# The help window opens by itself shortly after start; closing it through
+# the window manager hides it without pressing Start.
+close_help_window() {
+  local help
+  help=$(wait_for_window "Instructions for Settings utility")
+  xdotool windowactivate --sync "$help"
+  xdotool key --clearmodifiers alt+F4
+  wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Instructions for Settings utility\$' >/dev/null" \
+    || fail "the help window did not close"
+}
+
 # Waits for the program to end and checks its exit status.
 expect_exit() {
   local expected=$1 status=0
   wait_until 15 sh -c "! kill -0 $APP_PID" || fail "the program did not end"
   wait "$APP_PID" || status=$?
   [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
+}
+
+# The highlights' rectangles in the photograph: x, y, width, height.
+HIGHLIGHTS=("0 120 49 209" "560 168 40 145" "225 138 104 71")
+
+# Finds the board photograph shown pixel for pixel (the highlights' spots
+# left out) where the board centres itself in the window's outer size; sets
+# BOARD_X and BOARD_Y to its top-left corner on screen. The window's client
+# area holds the native menu bar, whose height the layer does not fix; the
+# board's place follows from it through the frame metrics (sizeable frame 4,
+# caption 19, menu bar 19).
+locate_board() {
+  local window=$1 photo=$2 mask=() rect hx hy hw hh
+  for rect in "${HIGHLIGHTS[@]}"; do
+    read -r hx hy hw hh <<<"$rect"
+    mask+=(-draw "rectangle $hx,$hy $((hx + hw - 1)),$((hy + hh - 1))")
+  done
+  djpeg -pnm "$photo" >"$E2E_ARTIFACTS/photo.ppm"
+  convert "$E2E_ARTIFACTS/photo.ppm" -fill black "${mask[@]}" "$E2E_ARTIFACTS/photo-masked.ppm"
+  local attempt
+  for attempt in $(seq 1 100); do
+    board_where_centred "$window" "${mask[@]}" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+board_where_centred() {
+  local window=$1
+  shift
+  local win_x win_y win_w win_h
+  eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "win_x=" $4} /Absolute upper-left Y/ {print "win_y=" $4}
+    /Width:/ {print "win_w=" $2} /Height:/ {print "win_h=" $2}')"
+  import -window root "$E2E_ARTIFACTS/screen.png"
+  local left=$(((win_w + 8 - 600) / 2)) menu_bar outer_h top differing
+  for menu_bar in $(seq 10 40); do
+    outer_h=$((win_h - menu_bar + 19 + 8 + 19))
+    top=$(((outer_h - 414) / 2))
+    BOARD_X=$((win_x + left))
+    BOARD_Y=$((win_y + menu_bar + top))
+    convert "$E2E_ARTIFACTS/screen.png" -crop "600x414+$BOARD_X+$BOARD_Y" +repage "$E2E_ARTIFACTS/shown.ppm"
+    convert "$E2E_ARTIFACTS/shown.ppm" -fill black "$@" "$E2E_ARTIFACTS/shown-masked.ppm"
+    differing=$(compare -metric AE "$E2E_ARTIFACTS/shown-masked.ppm" "$E2E_ARTIFACTS/photo-masked.ppm" null: 2>&1 || true)
+    [ "$differing" = "0" ] && return 0
+  done
+  return 1
 }

@@ -10,6 +10,7 @@ window=$(wait_for_window "Setup")
 
 wait_until 10 sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT" \
   || fail "the main window is not maximised"
+close_help_window
 xdotool windowactivate --sync "$window"
 xdotool key --clearmodifiers alt+f
 sleep 0.3

@@ -62,6 +62,8 @@ public:
   TWinControl* Control() const { return control_; }
   QObject* Receiver() const override { return window_; }
   void Deliver(TMessage& message) override;
+  // The windowed control whose native window holds the widget, if any.
+  static TWinControl* ControlOf(const QWidget* widget);
 
   // Set while the model pushes geometry, so the echo is not taken as a change
   // the window manager made.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
+
+class TBoardHighlight;
+
+// The tool window that explains one highlight group's spot; built empty and
+// filled in code by the highlight that owns it.
+class TPopupForm : public TForm {
+  VCL_CLASS(TPopupForm)
+public:
+  explicit TPopupForm(TComponent* owner) : TForm(owner) {}
+
+  TStatusBar* PopupStatus = nullptr;
+  TBoardHighlight* FHighlight = nullptr;
+  // Armed when the mouse moved from the highlight into the unpinned popup:
+  // leaving the popup then closes it.
+  bool FCloseOnLeave = false;
+
+  void Dispatch(TMessage& message) override;
+
+private:
+  void WMActivate(TMessage& message);
+  void CMMouseLeave(TMessage& message);
+};

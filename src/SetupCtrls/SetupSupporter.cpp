@@ -1,0 +1,374 @@
+#include "SetupCtrls/SetupSupporter.h"
+
+#include "LLKPXWDM/LLKPXWDM.h"
+#include "vcl/Menus.h"
+#include "vcl/TypInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename T, typename Field>
+TPropertySetter FieldProperty(Field T::*field, Field (*convert)(const TValue&))
+{
+  return [field, convert](TPersistent& instance, const TValue& value, TReadContext&) {
+    static_cast<T&>(instance).*field = convert(value);
+  };
+}
+
+std::string AsString(const TValue& value) { return ValueAsString(value); }
+bool AsBoolean(const TValue& value) { return ValueAsBoolean(value); }
+
+std::uint8_t AsByte(const TValue& value)
+{
+  const long long number = ValueAsInteger(value);
+  if (number < 0 || number > 255)
+    throw EReadError("Byte out of range: " + IntToStr(number));
+  return static_cast<std::uint8_t>(number);
+}
+
+// Writes a value into the help text's RTF so that it shows as typed: the
+// RTF specials escaped, characters outside ASCII as Unicode escapes.
+std::string RtfEscaped(const std::string& text)
+{
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte == '\\' || byte == '{' || byte == '}')
+        out += '\\';
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    char32_t code = length == 1 ? U'?' : static_cast<char32_t>(byte & (0x7F >> length));
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    i += static_cast<std::size_t>(length);
+    const auto escape = [&out](long unit) { out += "\\u" + IntToStr(unit > 32767 ? unit - 65536 : unit) + "?"; };
+    if (code > 0xFFFF) {
+      code -= 0x10000;
+      escape(static_cast<long>(0xD800 + (code >> 10)));
+      escape(static_cast<long>(0xDC00 + (code & 0x3FF)));
+    } else {
+      escape(static_cast<long>(code));
+    }
+  }
+  return out;
+}
+
+}
+
+TSetupSupporter::TSetupSupporter(TComponent* owner) : TComponent(owner)
+{
+  FCalibrating = false;
+  FShowHelpPending = false;
+  FTimerWindow = AllocateHWnd(TWndMethod(this, &TSetupSupporter::TimerWndProc));
+  UseCardNameB = false;
+  MultiPort = false;
+  Channels = 8;
+  ChangeButtons = true;
+  bSeries = true;
+}
+
+TSetupSupporter::~TSetupSupporter()
+{
+  // A host that goes before the first idle moment leaves no handler behind.
+  if (Application != nullptr && Application->OnIdle.Data() == this)
+    Application->OnIdle = nullptr;
+  FCalibrating = false;
+  UpdateTimer();
+  DeallocateHWnd(FTimerWindow);
+}
+
+const TClassInfo& TSetupSupporter::StaticClassInfo()
+{
+  using S = TSetupSupporter;
+  static const TClassInfo info("TSetupSupporter", &TComponent::StaticClassInfo(), FactoryOf<TSetupSupporter>(), {
+      {"CompanyName", FieldProperty<S>(&S::CompanyName, AsString)},
+      {"CardNameA", FieldProperty<S>(&S::CardNameA, AsString)},
+      {"CardNameB", FieldProperty<S>(&S::CardNameB, AsString)},
+      {"UseCardNameB", FieldProperty<S>(&S::UseCardNameB, AsBoolean)},
+      {"CallHow", FieldProperty<S>(&S::CallHow, AsString)},
+      {"MultiPort", FieldProperty<S>(&S::MultiPort, AsBoolean)},
+      {"Channels", FieldProperty<S>(&S::Channels, AsByte)},
+      {"ChangeButtons", FieldProperty<S>(&S::ChangeButtons, AsBoolean)},
+      {"bSeries", FieldProperty<S>(&S::bSeries, AsBoolean)},
+      {"OnBeginCalib", Prop::Event(&S::StoreOnBeginCalib)},
+      {"OnGetCardString", Prop::Event(&S::OnGetCardString)},
+      {"OnGetCalibString", Prop::Event(&S::OnGetCalibString)},
+      {"OnStopButtonClick", Prop::Event(&S::OnStopButtonClick)},
+      {"OnStartButtonClick", Prop::Event(&S::OnStartButtonClick)},
+  });
+  return info;
+}
+
+void TSetupSupporter::ApplicationIdle(TObject* Sender, bool&)
+{
+  CheckedCast<TApplication>(Sender)->OnIdle = nullptr;
+  RunSetup();
+}
+
+void TSetupSupporter::RunSetup()
+{
+  if (Designing())
+    return;
+  FCardName = UseCardNameB ? CardNameB : CardNameA;
+  TCustomForm* mainForm = Application->MainForm();
+  BuildHeader(mainForm);
+  BuildHelpForm(mainForm);
+  BuildTechForm(mainForm);
+  const bool found = OnGetCardString ? BuildPCIForm(mainForm) : true;
+  if (found) {
+    FHeaderLabel->SetCaption(FCardName + (bSeries ? " Series" : "") + " Settings Program");
+  } else {
+    FPCIForm->PCIMemo->SetText("No Card Found");
+    FHeaderLabel->SetCaption("No " + FCardName + (bSeries ? " Series Card" : "") + " Found");
+  }
+  FShowHelpPending = true;
+  UpdateTimer();
+}
+
+void TSetupSupporter::BuildHeader(TCustomForm* mainForm)
+{
+  FHeaderLabel = new TLabel(mainForm);
+  FHeaderLabel->SetName("HeaderLabel");
+  FHeaderLabel->SetAlign(alTop);
+  FHeaderLabel->SetAlignment(taCenter);
+  FHeaderLabel->Font()->SetSize(18);
+  FHeaderLabel->Font()->SetName("Tahoma");
+  FHeaderLabel->Font()->SetStyle({fsBold});
+  FHeaderLabel->Font()->SetColor(clBlack);
+  FHeaderLabel->SetParent(mainForm);
+}
+
+void TSetupSupporter::BuildHelpForm(TCustomForm* mainForm)
+{
+  FHelpForm = new THelpForm(mainForm);
+  FHelpForm->SetName("HelpForm");
+  FHelpForm->SetCaption("Instructions for Settings utility");
+  FHelpForm->SetFormStyle(fsStayOnTop);
+  FHelpForm->SetPosition(poMainFormCenter);
+
+  auto* label = new TLabel(FHelpForm);
+  FHelpForm->HelpLabel = label;
+  label->SetName("HelpLabel");
+  label->SetAlign(alTop);
+  label->SetAlignment(taCenter);
+  label->SetCaption("How to use this program");
+  label->Font()->SetSize(12);
+  label->Font()->SetName("Verdana");
+  label->Font()->SetStyle({fsBold});
+  label->SetParent(FHelpForm);
+
+  auto* rich = new TRichEdit(FHelpForm);
+  FHelpForm->HelpRich = rich;
+  rich->SetName("HelpRich");
+  rich->SetBounds(0, 24, 305, 73);
+  rich->SetReadOnly(true);
+  rich->SetScrollBars(ssVertical);
+  rich->SetParent(FHelpForm);
+  rich->SetColor(14540253);
+  TStringStream stream(HelpText());
+  rich->Lines()->LoadFromStream(stream);
+
+  auto* start = new TButton(FHelpForm);
+  FHelpForm->StartButton = start;
+  start->SetName("StartButton");
+  start->SetDefault(true);
+  start->SetTop(105);
+  start->SetWidth(173);
+  start->SetHeight(25);
+  start->SetCancel(true);
+  start->SetCaption("Start");
+  start->SetTabOrder(0);
+  start->OnClick = TNotifyEvent(FHelpForm, &THelpForm::StartButtonClick);
+  start->SetParent(FHelpForm);
+
+  FHelpForm->SetClientWidth(rich->Width());
+  FHelpForm->SetAutoSize(true);
+  FHelpForm->SetAutoSize(false);
+  FHelpForm->SetClientHeight(FHelpForm->ClientHeight() + 8);
+  rich->SetAnchors({akLeft, akTop, akRight, akBottom});
+  start->SetLeft((FHelpForm->ClientWidth() - start->Width()) / 2);
+  start->SetAnchors({akBottom});
+  ScaleToScreen(FHelpForm);
+}
+
+// Larger screens get a proportionally larger help window; fonts stay.
+void TSetupSupporter::ScaleToScreen(TCustomForm* form)
+{
+  const long double byWidth = static_cast<long double>(Screen->Width()) / 800;
+  const long double byHeight = static_cast<long double>(Screen->Height()) / 450;
+  double factor = static_cast<double>(std::min(byWidth, byHeight));
+  if (factor < 1)
+    factor = 1;
+  form->SetClientWidth(static_cast<int>(Round(static_cast<long double>(form->ClientWidth()) * factor)));
+  form->SetClientHeight(static_cast<int>(Round(static_cast<long double>(form->ClientHeight()) * factor)));
+}
+
+void TSetupSupporter::BuildTechForm(TCustomForm* mainForm)
+{
+  FTechForm = new TTechForm(mainForm);
+  FTechForm->SetName("TechForm");
+  FTechForm->SetCaption("Technical Support");
+  FTechForm->SetFormStyle(fsStayOnTop);
+  FTechForm->SetPosition(poDefaultPosOnly);
+
+  auto* memo = new TMemo(FTechForm);
+  FTechForm->TechMemo = memo;
+  memo->SetName("TechMemo");
+  memo->SetBounds(8, 8, 305, 89);
+  memo->SetReadOnly(true);
+  memo->SetScrollBars(ssVertical);
+  memo->SetParent(FTechForm);
+  memo->SetText(TechText());
+
+  auto* close = new TButton(FTechForm);
+  FTechForm->CloseButton = close;
+  close->SetName("CloseButton");
+  close->SetBounds(165, 105, 73, 25);
+  close->SetCancel(true);
+  close->SetCaption("Close");
+  close->SetTabOrder(0);
+  close->OnClick = TNotifyEvent(this, &TSetupSupporter::CloseButtonClick);
+  close->SetParent(FTechForm);
+
+  FTechForm->SetAutoSize(true);
+  FTechForm->SetAutoSize(false);
+  memo->SetAnchors({akLeft, akTop, akRight, akBottom});
+  close->SetLeft((FTechForm->ClientWidth() - close->Width()) / 2);
+  close->SetAnchors({akBottom});
+}
+
+// Builds the cards window and lists the cards; tells whether any card
+// described itself.
+bool TSetupSupporter::BuildPCIForm(TCustomForm* mainForm)
+{
+  AddDisplayPCIItem(mainForm);
+  FPCIForm = new TPCIForm(mainForm);
+  FPCIForm->SetName("PCIForm");
+  FPCIForm->SetCaption(FCardName + " Cards installed");
+  FPCIForm->SetFormStyle(fsStayOnTop);
+  FPCIForm->SetPosition(poDefaultPosOnly);
+  FPCIForm->Show();
+
+  auto* memo = new TMemo(FPCIForm);
+  FPCIForm->PCIMemo = memo;
+  memo->SetName("PCIMemo");
+  memo->SetBounds(8, 8, 305, 89);
+  memo->Font()->SetName("Tahoma");
+  memo->Font()->SetSize(10);
+  memo->Font()->SetStyle({fsBold});
+  memo->SetReadOnly(true);
+  memo->SetScrollBars(ssVertical);
+  memo->SetParent(FPCIForm);
+
+  auto* close = new TButton(FPCIForm);
+  FPCIForm->CloseButton = close;
+  close->SetName("CloseButton");
+  close->SetBounds((FPCIForm->Width() - 73) / 2, 105, 73, 25);
+  close->SetCancel(true);
+  close->SetCaption("Close");
+  close->SetTabOrder(0);
+  close->OnClick = TNotifyEvent(this, &TSetupSupporter::CloseButtonClick);
+  close->SetParent(FPCIForm);
+
+  FPCIForm->SetAutoSize(true);
+  FPCIForm->SetAutoSize(false);
+  memo->SetAnchors({akLeft, akTop, akRight, akBottom});
+  close->SetAnchors({akBottom});
+  return ListCards();
+}
+
+void TSetupSupporter::AddDisplayPCIItem(TCustomForm* mainForm)
+{
+  TMainMenu* menu = mainForm != nullptr ? mainForm->Menu() : nullptr;
+  if (menu == nullptr)
+    return;
+  TMenuItem* bar = menu->Items();
+  for (int i = 0; i < bar->Count(); ++i) {
+    TMenuItem* file = bar->Items(i);
+    if (file->Caption() != "&File")
+      continue;
+    auto* item = new TMenuItem(file);
+    item->SetName("DisplayPCI");
+    item->SetCaption("Display " + FCardName + " Cards Installed");
+    item->OnClick = TNotifyEvent(this, &TSetupSupporter::DisplayPCIClick);
+    file->Insert(0, item);
+    return;
+  }
+}
+
+bool TSetupSupporter::ListCards()
+{
+  LLKPXWDM::LoadDriver();
+  const std::int32_t count = LLKPXWDM::GetNumCards != nullptr ? LLKPXWDM::GetNumCards() : 0;
+  bool found = false;
+  if (count <= 0)
+    return found;
+  TStrings* lines = FPCIForm->PCIMemo->Lines();
+  lines->Clear();
+  for (std::int32_t card = 0; card < count; ++card) {
+    const std::string text = OnGetCardString(this, card);
+    if (!text.empty()) {
+      lines->Add(text);
+      found = true;
+    }
+  }
+  return found;
+}
+
+void TSetupSupporter::CloseButtonClick(TObject* Sender)
+{
+  if (TWinControl* window = CheckedCast<TControl>(Sender)->Parent())
+    window->Hide();
+}
+
+void TSetupSupporter::DisplayPCIClick(TObject*)
+{
+  if (FPCIForm != nullptr)
+    FPCIForm->Show();
+}
+
+std::string TSetupSupporter::HelpText() const
+{
+  const std::string card = RtfEscaped(FCardName);
+  std::string text =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}}"
+      "{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;"
+      "\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0\r\n{\\b ";
+  text += RtfEscaped(CompanyName) + " " + card + (bSeries ? " Series" : "");
+  text += " Settings Program}\\par\\par\\fs24\r\n"
+          "This program will help you configure the option jumpers and settings associated with this product. "
+          "You should have the product in-hand when first using this program.\\par\\par\r\n"
+          "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and switches.\\par\\par\r\n"
+          "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on standard and optional "
+          "features of the product family.\\par\\par\r\n"
+          "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that require actually "
+          "controlling the hardware device. Run this settings program again once the card is installed. "
+          "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, then perform the "
+          "{\\cf3 calibration circles}.\\par\\par\r\n"
+          "Mouse over the highlight circles to see configuration or information popups for {\\cf1 setup}, "
+          "{\\cf2 features}, and {\\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. "
+          "You can have all or as many of these popups onscreen at the same time as you desire.\\par\\par\r\n";
+  if (MultiPort)
+    text += "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the configuration "
+            "options for each port are handled identically; this program only shows the setup once, but you need "
+            "to perform this setup for each group of options on your device.\\par\\par\r\n";
+  if (OnGetCardString)
+    text += "To see a list of " + card + " cards installed, click \"Display " + card
+        + " Cards Installed\" under the File menu.\\par\\par\r\n";
+  return text + "}";
+}
+
+std::string TSetupSupporter::TechText() const
+{
+  return "There are several ways to get technical support. First and fastest is to skim the relevant sections of "
+         "the manual. However, some questions require personal assistance, and "
+      + CompanyName + " stands ready to provide that help. You can call us " + CallHow
+      + " for any of your product questions.\r\n\r\nIn order to provide the best and fastest support possible, we "
+        "ask that you be at your computer when you call, and have the "
+      + CompanyName + " product manual and Software Master CD at hand.";
+}

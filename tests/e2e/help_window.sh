@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The help window opens by itself; Enter starts, opening the first
+# highlight's popup pinned; the Help menu shows the technical support,
+# which Esc hides again.
+source "$(dirname "$0")/lib.sh"
+program=$1
+
+start_desktop
+start_app "$program"
+window=$(wait_for_window "Setup")
+help=$(wait_for_window "Instructions for Settings utility")
+read -r width height < <(xwininfo -id "$help" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+[ "$width" -eq 488 ] && [ "$height" -eq 221 ] || fail "help window client area $width x $height, expected 488 x 221"
+
+xdotool windowactivate --sync "$help"
+xdotool key --clearmodifiers Return
+wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Instructions for Settings utility\$' >/dev/null" \
+  || fail "Enter did not hide the help window"
+wait_for_window "Connectors" >/dev/null
+xdotool mousemove 640 400 sleep 0.3 mousemove 1279 799 sleep 0.3
+[ -n "$(window_named Connectors)" ] || fail "the first highlight's popup did not stay"
+
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers alt+h
+sleep 0.3
+xdotool key --clearmodifiers t
+tech=$(wait_for_window "Technical Support")
+xdotool windowactivate --sync "$tech"
+xdotool key --clearmodifiers Escape
+wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Technical Support\$' >/dev/null" \
+  || fail "Esc did not hide the technical support window"
+
+# The header: dark text across the top of the main window.
+import -window "$window" "$E2E_ARTIFACTS/main.png"
+dark=$(convert "$E2E_ARTIFACTS/main.png" -crop 1280x40+0+22 +repage -threshold 50% -negate -format "%[fx:mean]" info:)
+awk -v d="$dark" 'BEGIN { exit !(d > 0.02) }' || fail "no header text at the top of the main window"
+echo "help window: passed"

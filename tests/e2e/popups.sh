@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Real pointer moves and clicks over the highlights open, keep and close
+# their popups.
+source "$(dirname "$0")/lib.sh"
+program=$1
+photo=$2
+
+start_desktop
+start_app "$program"
+window=$(wait_for_window "Setup")
+close_help_window
+locate_board "$window" "$photo" || fail "the board photograph is not shown"
+
+# Pointer targets on screen: the spots' centres, and a place away from all.
+factory="$((BOARD_X + 277)) $((BOARD_Y + 173))"
+connector_left="$((BOARD_X + 24)) $((BOARD_Y + 224))"
+connector_right="$((BOARD_X + 580)) $((BOARD_Y + 240))"
+away="1279 799"
+
+point_at() { xdotool mousemove $1; }
+visible() { [ -n "$(window_named "$1")" ]; }
+expect_shown() { wait_until 10 visible "$1" || fail "$2: no window '$1'"; }
+expect_hidden() { wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null" || fail "$2: '$1' still shown"; }
+# Stays shown over a while of pointer movement.
+expect_stays() {
+  local i
+  for i in 1 2 3 4 5; do
+    sleep 0.1
+    visible "$1" || fail "$2: '$1' closed"
+  done
+}
+# Clicks a button of a popup by its place in the client area.
+click_in() {
+  local id x y
+  id=$(window_named "$1")
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}')"
+  xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+# Moves the pointer into a popup's memo.
+enter_popup() {
+  local id x y
+  id=$(window_named "$1")
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}')"
+  xdotool mousemove $((x + 60)) $((y + 30))
+}
+
+point_at "$factory"
+expect_shown "Factory Use" "pointer over the factory jumpers"
+point_at "$away"
+expect_hidden "Factory Use" "pointer moved away"
+
+point_at "$factory"
+expect_shown "Factory Use" "pointer back over the factory jumpers"
+xdotool click 1
+point_at "$away"
+expect_stays "Factory Use" "pinned by a click"
+enter_popup "Factory Use"
+point_at "$away"
+expect_stays "Factory Use" "pinned, leaving the popup"
+click_in "Factory Use" 159 86
+expect_hidden "Factory Use" "Done"
+
+point_at "$factory"
+expect_shown "Factory Use" "entered once more"
+enter_popup "Factory Use"
+expect_stays "Factory Use" "moved into the popup"
+point_at "$away"
+expect_hidden "Factory Use" "left the popup it was moved into"
+
+point_at "$connector_left"
+expect_shown "Connectors" "left connector"
+point_at "$away"
+expect_hidden "Connectors" "away from the left connector"
+point_at "$connector_right"
+expect_shown "Connectors" "right connector"
+[ "$(xdotool search --name '^Connectors$' | wc -l)" -eq 1 ] || fail "the connectors have more than one popup"
+point_at "$away"
+expect_hidden "Connectors" "away from the right connector"
+echo "popups: passed"

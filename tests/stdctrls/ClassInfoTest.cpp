@@ -1,0 +1,101 @@
+#include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/Streaming.h"
+#include "vcl/TypInfo.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// Only the root's class is registered by the test: the controls come from
+// their units' registrations.
+constexpr std::string_view Definition = R"(object SetupForm: TForm
+  object OkButton: TButton
+    Left = 10
+    Top = 20
+    Width = 73
+    Caption = 'OK'
+    Default = True
+    Cancel = True
+    TabOrder = 0
+  end
+  object InfoMemo: TMemo
+    Lines.Strings = (
+      'first'
+      'second')
+    ReadOnly = True
+    ScrollBars = ssVertical
+    WordWrap = False
+  end
+  object Title: TLabel
+    Caption = 'Title'
+    Alignment = taCenter
+    Transparent = True
+  end
+  object HelpRich: TRichEdit
+    Lines.Strings = (
+      'plain')
+    PlainText = True
+  end
+  object Status: TStatusBar
+    SimplePanel = True
+    SimpleText = 'Ready'
+    SizeGrip = False
+  end
+end
+)";
+
+template <typename T>
+T* Find(TComponent& root, std::string_view name)
+{
+  auto* found = dynamic_cast<T*>(root.FindComponent(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+TEST(ClassInfo, DefinitionCreatesTheControlsWithTheirProperties)
+{
+  RegisterClass(TForm::StaticClassInfo());
+  TForm form(nullptr);
+  ReadComponentText(&form, Definition);
+
+  const TButton* button = Find<TButton>(form, "OkButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->BoundsRect(), Bounds(10, 20, 73, 25));
+  EXPECT_EQ(button->Caption(), "OK");
+  EXPECT_TRUE(button->Default());
+  EXPECT_TRUE(button->Cancel());
+  EXPECT_EQ(button->Parent(), &form);
+
+  const TMemo* memo = Find<TMemo>(form, "InfoMemo");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_THAT(memo->Lines()->ToVector(), ElementsAre("first", "second")) << "naming while loading sets no text";
+  EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_EQ(memo->ScrollBars(), ssVertical);
+  EXPECT_FALSE(memo->WordWrap());
+
+  const TLabel* label = Find<TLabel>(form, "Title");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Caption(), "Title");
+  EXPECT_EQ(label->Alignment(), taCenter);
+  EXPECT_TRUE(label->Transparent());
+  TCanvas measure;
+  EXPECT_EQ(label->Width(), measure.TextWidth("Title")) << "sized once loaded";
+
+  const TRichEdit* rich = Find<TRichEdit>(form, "HelpRich");
+  ASSERT_NE(rich, nullptr);
+  EXPECT_TRUE(rich->PlainText());
+  EXPECT_THAT(rich->Lines()->ToVector(), ElementsAre("plain"));
+
+  const TStatusBar* bar = Find<TStatusBar>(form, "Status");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->SimplePanel());
+  EXPECT_EQ(bar->SimpleText(), "Ready");
+  EXPECT_FALSE(bar->SizeGrip());
+}
+
+}  // namespace

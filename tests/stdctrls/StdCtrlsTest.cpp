@@ -1,0 +1,401 @@
+#include "vcl/ComCtrls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/qt/Native.h"
+
+#include "support/MessageBoxRecorder.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Remembers which components' OnClick ran, in order.
+struct ClickLog {
+  std::vector<std::string> names;
+  void Clicked(TObject* sender) { names.push_back(static_cast<TComponent*>(sender)->Name()); }
+  void Fails(TObject*) { throw EInvalidOperation("Start failed"); }
+};
+
+template <typename T>
+T* Make(TWinControl* parent, const std::string& name)
+{
+  auto* control = new T(parent);
+  control->SetName(name);
+  control->SetParent(parent);
+  return control;
+}
+
+QWidget* NativeOf(TWinControl* control) { return control->Native()->Window(); }
+
+void ShowActive(TForm& form)
+{
+  form.Show();
+  QWidget* window = NativeOf(&form);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+TEST(Button, NativeClickRunsOnClickOnce)
+{
+  TForm form(nullptr);
+  ClickLog log;
+  auto* button = Make<TButton>(&form, "OkButton");
+  button->OnClick = TNotifyEvent(&log, &ClickLog::Clicked);
+  form.Show();
+  auto* native = static_cast<QPushButton*>(NativeOf(button));
+  EXPECT_EQ(native->text(), "OkButton");
+  EXPECT_TRUE(button->TabStop());
+
+  button->SetCaption("&Start");
+  EXPECT_EQ(native->text(), "&Start");
+  QTest::mouseClick(native, Qt::LeftButton);
+  EXPECT_THAT(log.names, ElementsAre("OkButton"));
+}
+
+TEST(Button, ExceptionFromOnClickGoesToTheApplication)
+{
+  TForm form(nullptr);
+  ClickLog log;
+  auto* button = Make<TButton>(&form, "StartButton");
+  button->OnClick = TNotifyEvent(&log, &ClickLog::Fails);
+  form.Show();
+  MessageBoxRecorder boxes;
+  QTest::mouseClick(NativeOf(button), Qt::LeftButton);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Start failed.");
+}
+
+// A form as the popups and setup windows use it: read-only editors, an
+// editable memo and three buttons.
+class DialogKeys : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    for (TWinControl* editor : std::initializer_list<TWinControl*>{readOnlyMemo, richEdit})
+      static_cast<TCustomMemo*>(editor)->SetReadOnly(true);
+    editMemo->SetText("x");
+    okButton->SetDefault(true);
+    cancelButton->SetCancel(true);
+    for (TButton* button : {otherButton, okButton, cancelButton})
+      button->OnClick = TNotifyEvent(&log, &ClickLog::Clicked);
+    ShowActive(form);
+  }
+
+  std::vector<std::string> Press(TWinControl* focus, Qt::Key key)
+  {
+    log.names.clear();
+    NativeOf(focus)->setFocus();
+    QTest::keyClick(NativeOf(focus), key);
+    return log.names;
+  }
+
+  TForm form{nullptr};
+  ClickLog log;
+  TMemo* readOnlyMemo = Make<TMemo>(&form, "ReadOnlyMemo");
+  TRichEdit* richEdit = Make<TRichEdit>(&form, "RichEdit");
+  TMemo* editMemo = Make<TMemo>(&form, "EditMemo");
+  TButton* otherButton = Make<TButton>(&form, "OtherButton");
+  TButton* okButton = Make<TButton>(&form, "OkButton");
+  TButton* cancelButton = Make<TButton>(&form, "CancelButton");
+};
+
+TEST_F(DialogKeys, EnterAndEscPressTheButtonsUnlessTheFocusedControlTakesTheKey)
+{
+  struct Case {
+    TWinControl* focus;
+    Qt::Key key;
+    std::vector<std::string> pressed;
+  };
+  const Case cases[] = {
+      {readOnlyMemo, Qt::Key_Return, {"OkButton"}},
+      {readOnlyMemo, Qt::Key_Enter, {"OkButton"}},
+      {readOnlyMemo, Qt::Key_Escape, {"CancelButton"}},
+      {richEdit, Qt::Key_Return, {"OkButton"}},
+      {richEdit, Qt::Key_Escape, {"CancelButton"}},
+      {editMemo, Qt::Key_Return, {}},
+      {editMemo, Qt::Key_Escape, {"CancelButton"}},
+      {otherButton, Qt::Key_Return, {"OtherButton"}},
+      {otherButton, Qt::Key_Escape, {"CancelButton"}},
+      {okButton, Qt::Key_Return, {"OkButton"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Press(c.focus, c.key), c.pressed) << c.focus->Name() << " key " << c.key;
+  EXPECT_EQ(editMemo->Lines()->Count(), 2) << "the editable memo kept its Enter";
+}
+
+TEST_F(DialogKeys, OnlyVisibleEnabledButtonsArePressedFirstInChildOrder)
+{
+  auto* panel = Make<TPanel>(&form, "Panel");
+  panel->SendToBack();
+  auto* nested = Make<TButton>(panel, "NestedButton");
+  nested->SetDefault(true);
+  nested->OnClick = TNotifyEvent(&log, &ClickLog::Clicked);
+  EXPECT_THAT(Press(readOnlyMemo, Qt::Key_Return), ElementsAre("NestedButton"));
+
+  panel->Hide();
+  EXPECT_THAT(Press(readOnlyMemo, Qt::Key_Return), ElementsAre("OkButton"));
+  okButton->SetEnabled(false);
+  EXPECT_THAT(Press(readOnlyMemo, Qt::Key_Return), IsEmpty());
+  cancelButton->Hide();
+  EXPECT_THAT(Press(readOnlyMemo, Qt::Key_Escape), IsEmpty());
+}
+
+QString NativeText(TMemo* memo) { return static_cast<QPlainTextEdit*>(NativeOf(memo))->toPlainText(); }
+
+TEST(Memo, LinesAreTheTextAndShowInTheEditor)
+{
+  TForm form(nullptr);
+  auto* memo = Make<TMemo>(&form, "Memo");
+  memo->SetText("");
+  form.Show();
+  TStrings* lines = memo->Lines();
+  lines->Add("one");
+  lines->Add("two");
+  lines->Insert(0, "zero");
+  lines->Delete(1);
+  lines->Put(1, "TWO");
+  EXPECT_EQ(memo->Text(), "zero\r\nTWO");
+  EXPECT_EQ(NativeText(memo), "zero\nTWO");
+
+  memo->SetText("a\nb\r\n\r\nc\r\n");
+  EXPECT_THAT(lines->ToVector(), ElementsAre("a", "b", "", "c"));
+  EXPECT_EQ(memo->Text(), "a\r\nb\r\n\r\nc");
+  EXPECT_EQ(NativeText(memo), "a\nb\n\nc");
+
+  TStringList copied{"first", "second"};
+  lines->Assign(&copied);
+  EXPECT_EQ(NativeText(memo), "first\nsecond");
+  memo->SetText("");
+  EXPECT_EQ(lines->Count(), 0);
+  EXPECT_EQ(NativeText(memo), "");
+}
+
+TEST(Memo, OutOfRangeIndexesRaiseAndChangeNothing)
+{
+  TMemo memo(nullptr);
+  memo.SetText("a\r\nb");
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { memo.Lines()->Put(2, "x"); }, "List index out of bounds (2)"},
+      {[&] { memo.Lines()->Put(-1, "x"); }, "List index out of bounds (-1)"},
+      {[&] { memo.Lines()->Insert(3, "x"); }, "List index out of bounds (3)"},
+      {[&] { memo.Lines()->Delete(2); }, "List index out of bounds (2)"},
+      {[&] { memo.Lines()->Get(5); }, "List index out of bounds (5)"},
+  };
+  for (const auto& [operation, message] : cases) {
+    try {
+      operation();
+      ADD_FAILURE() << "no error, expected " << message;
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+  EXPECT_EQ(memo.Text(), "a\r\nb");
+}
+
+TEST(Memo, TypingChangesTheLines)
+{
+  TForm form(nullptr);
+  auto* memo = Make<TMemo>(&form, "Memo");
+  memo->SetText("");
+  ShowActive(form);
+  NativeOf(memo)->setFocus();
+  QTest::keyClicks(NativeOf(memo), "ab");
+  QTest::keyClick(NativeOf(memo), Qt::Key_Return);
+  QTest::keyClicks(NativeOf(memo), "c");
+  EXPECT_THAT(memo->Lines()->ToVector(), ElementsAre("ab", "c"));
+  EXPECT_EQ(memo->Text(), "ab\r\nc");
+}
+
+// The popup names its memo, then empties it, so that no name shows.
+TEST(Memo, NamingSetsTheTextOnlyWhileItEqualsTheName)
+{
+  TForm form(nullptr);
+  auto* memo = new TMemo(&form);
+  memo->SetName("Memo1");
+  EXPECT_THAT(memo->Lines()->ToVector(), ElementsAre("Memo1"));
+  memo->SetName("StatusMemo");
+  EXPECT_EQ(memo->Text(), "StatusMemo");
+
+  memo->SetText("");
+  memo->SetName("Renamed");
+  EXPECT_EQ(memo->Lines()->Count(), 0);
+
+  memo->Lines()->Add("Renamed");
+  memo->SetName("Again");
+  EXPECT_EQ(memo->Text(), "Again");
+  memo->Lines()->Add("more");
+  memo->SetName("Last");
+  EXPECT_EQ(memo->Text(), "Again\r\nmore");
+}
+
+TEST(Memo, OptionsShowInTheEditorBeforeAndAfterItExists)
+{
+  TForm form(nullptr);
+  auto* early = Make<TMemo>(&form, "Early");
+  early->SetReadOnly(true);
+  early->SetWordWrap(false);
+  early->SetScrollBars(ssVertical);
+  early->Font()->SetSize(10);
+  early->SetColor(clYellow);
+  form.Show();
+  auto* editor = static_cast<QPlainTextEdit*>(NativeOf(early));
+  EXPECT_TRUE(editor->isReadOnly());
+  EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(editor->font().pixelSize(), 13);
+  EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(255, 255, 0));
+
+  const std::tuple<TScrollStyle, Qt::ScrollBarPolicy, Qt::ScrollBarPolicy> styles[] = {
+      {ssNone, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff},
+      {ssHorizontal, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff},
+      {ssVertical, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn},
+      {ssBoth, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOn},
+  };
+  for (const auto& [style, horizontal, vertical] : styles) {
+    early->SetScrollBars(style);
+    EXPECT_EQ(editor->horizontalScrollBarPolicy(), horizontal) << style;
+    EXPECT_EQ(editor->verticalScrollBarPolicy(), vertical) << style;
+  }
+  early->SetReadOnly(false);
+  early->SetWordWrap(true);
+  EXPECT_FALSE(editor->isReadOnly());
+  EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+struct Extent {
+  int cx;
+  int cy;
+};
+
+// The width of the text, and one line of the label's font.
+Extent TextExtent(const TLabel& label, const std::string& text)
+{
+  TCanvas measure;
+  measure.Font()->Assign(label.Font());
+  return Extent{measure.TextWidth(text), measure.TextHeight(text)};
+}
+
+TEST(Label, AutoSizeFollowsCaptionAndFont)
+{
+  TForm form(nullptr);
+  auto* label = Make<TLabel>(&form, "HeaderLabel");
+  label->SetLeft(100);
+  EXPECT_EQ(label->Caption(), "HeaderLabel");
+  EXPECT_EQ(label->Width(), TextExtent(*label, "HeaderLabel").cx);
+
+  label->SetCaption("");
+  EXPECT_EQ(label->Width(), TextExtent(*label, " ").cx) << "an empty caption measures as one blank";
+  const int smallHeight = label->Height();
+
+  label->Font()->SetName("DejaVu Serif");
+  label->Font()->SetSize(18);
+  label->Font()->SetStyle({fsBold});
+  label->SetCaption("Settings Program");
+  const Extent extent = TextExtent(*label, "Settings Program");
+  EXPECT_EQ(label->BoundsRect(), Bounds(100, 0, extent.cx, extent.cy));
+  EXPECT_GT(label->Height(), smallHeight);
+
+  label->SetAlignment(taRightJustify);
+  label->SetCaption("Program");
+  EXPECT_EQ(label->Left() + label->Width(), 100 + extent.cx) << "right-justified keeps its right edge";
+
+  label->SetAutoSize(false);
+  label->SetCaption("Settings Program, longer");
+  EXPECT_EQ(label->Width(), TextExtent(*label, "Program").cx);
+}
+
+// The columns where the label's rows of the form's buffer differ from the
+// background.
+std::pair<int, int> InkColumns(const TBitmap& buffer, const TRect& rows, TColor background)
+{
+  int first = buffer.Width();
+  int last = -1;
+  for (int y = rows.Top; y < rows.Bottom; ++y)
+    for (int x = 0; x < buffer.Width(); ++x) {
+      const std::uint8_t* p = buffer.ScanLine(y) + 4 * x;
+      if (RGB(p[2], p[1], p[0]) != ColorToRGB(background)) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+  return {first, last};
+}
+
+bool HasPixel(const TBitmap& buffer, const TRect& area, TColor color)
+{
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) {
+      const std::uint8_t* p = buffer.ScanLine(y) + 4 * x;
+      if (RGB(p[2], p[1], p[0]) == color)
+        return true;
+    }
+  return false;
+}
+
+TEST(Label, AlignedTopSpansTheClientWidthAndAlignsItsText)
+{
+  TForm form(nullptr);
+  form.SetColor(clAqua);
+  auto* label = Make<TLabel>(&form, "HeaderLabel");
+  label->Font()->SetSize(18);
+  label->Font()->SetStyle({fsBold});
+  label->Font()->SetColor(clRed);
+  label->SetAlign(alTop);
+  label->SetCaption("Wide Text");
+  const int textWidth = TextExtent(*label, "Wide Text").cx;
+  const int clientWidth = form.ClientWidth();
+  ASSERT_EQ(label->BoundsRect(), Rect(0, 0, clientWidth, TextExtent(*label, "Wide Text").cy));
+
+  // Ink lies inside the advance box, give or take the glyphs' side bearings.
+  constexpr int Bearing = 3;
+  const std::pair<TAlignment, int> cases[] = {
+      {taLeftJustify, 0},
+      {taCenter, (clientWidth - textWidth) / 2},
+      {taRightJustify, clientWidth - textWidth},
+  };
+  for (const auto& [alignment, textLeft] : cases) {
+    label->SetAlignment(alignment);
+    form.PaintWindow();
+    const auto [first, last] = InkColumns(*form.BackBuffer(), label->BoundsRect(), clAqua);
+    EXPECT_NEAR(first, textLeft, Bearing) << alignment;
+    EXPECT_NEAR(last, textLeft + textWidth - 1, Bearing) << alignment;
+    EXPECT_TRUE(HasPixel(*form.BackBuffer(), label->BoundsRect(), clRed)) << alignment;
+  }
+}
+
+TEST(Label, BackgroundIsTheParentsUnlessColouredOrTransparent)
+{
+  TForm form(nullptr);
+  form.SetColor(clAqua);
+  auto* label = Make<TLabel>(&form, "Label");
+  label->SetCaption("");
+  label->SetAutoSize(false);
+  label->SetBounds(10, 10, 40, 20);
+  const TRect area = label->BoundsRect();
+
+  form.PaintWindow();
+  EXPECT_EQ(form.BackBuffer()->Canvas()->Pixel(20, 20), clAqua);
+  label->SetColor(clYellow);
+  EXPECT_FALSE(label->ParentColor());
+  form.PaintWindow();
+  EXPECT_EQ(form.BackBuffer()->Canvas()->Pixel(20, 20), clYellow);
+  label->SetTransparent(true);
+  form.PaintWindow();
+  EXPECT_FALSE(HasPixel(*form.BackBuffer(), area, clYellow));
+}
+
+}  // namespace
