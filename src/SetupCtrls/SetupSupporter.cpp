@@ -78,7 +78,11 @@ TSetupSupporter::~TSetupSupporter()
   if (Application != nullptr && Application->OnIdle.Data() == this)
     Application->OnIdle = nullptr;
   FCalibrating = false;
-  UpdateTimer();
+  try {
+    UpdateTimer();
+  } catch (const EOutOfResources&) {
+    // Releasing the window ends any timer on it all the same.
+  }
   DeallocateHWnd(FTimerWindow);
 }
 

@@ -1,0 +1,500 @@
+#include "SetupCtrls/SetupCtrls.h"
+
+#include "LLKPXWDM/LLKPXWDM.h"
+#include "app/template.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::int32_t g_cardCount = 0;
+std::int32_t TestCardCount() { return g_cardCount; }
+
+// Describes cards from a list, or fails when told to.
+struct CardSource {
+  std::string Describe(TObject* sender, int index)
+  {
+    EXPECT_NE(sender, nullptr);
+    if (fail)
+      throw Exception("card query failed");
+    return texts.at(static_cast<std::size_t>(index));
+  }
+  std::vector<std::string> texts;
+  bool fail = false;
+};
+
+// The main form created as the application's main form, on an 800 × 450
+// screen unless a test says otherwise; the card count comes from the test.
+class SupporterTest : public ::testing::Test {
+protected:
+  SupporterTest()
+  {
+    Screen->SetSizeOverride(800, 450);
+    LLKPXWDM::GetNumCards = TestCardCount;
+    Application->CreateForm(&form);
+    sup = form->SetSup;
+  }
+  ~SupporterTest() override
+  {
+    delete form;
+    Screen->SetSizeOverride(0, 0);
+    SetTimersRefused(false);
+    LLKPXWDM::GetNumCards = nullptr;
+  }
+
+  // A fresh main form, for a fresh setup.
+  void Recreate()
+  {
+    delete form;
+    Application->CreateForm(&form);
+    sup = form->SetSup;
+  }
+  void Tick()
+  {
+    TMessage message{WM_TIMER, 1, 0, 0};
+    sup->TimerWndProc(message);
+  }
+  bool TimerRunning() const
+  {
+    const bool running = KillTimer(sup->TimerWindow(), 1);
+    if (running)
+      SetTimer(sup->TimerWindow(), 1, 100, nullptr);
+    return running;
+  }
+  void ListCards(std::int32_t count, std::vector<std::string> texts)
+  {
+    g_cardCount = count;
+    cards.texts = std::move(texts);
+    sup->OnGetCardString = TPCIEvent(&cards, &CardSource::Describe);
+  }
+  TMenuItem* FileMenu() const { return form->File1; }
+
+  TMainForm* form = nullptr;
+  TSetupSupporter* sup = nullptr;
+  CardSource cards;
+};
+
+std::string HelpTextOf(const std::string& company, const std::string& card, bool series, bool multiPort, bool cards)
+{
+  std::string text =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0";
+  text += "\r\n";
+  text += "{\\b ";
+  text += company + " " + card + (series ? " Series" : "");
+  text += " Settings Program}\\par\\par\\fs24\r\n";
+  text += "This program will help you configure the option jumpers and settings associated with this product. You should have the product in-hand when first using this program.\\par\\par\r\n";
+  text += "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and switches.\\par\\par\r\n";
+  text += "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on standard and optional features of the product family.\\par\\par\r\n";
+  text += "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that require actually controlling the hardware device. Run this settings program again once the card is installed. ";
+  text += "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, then perform the {\\cf3 calibration circles}.\\par\\par\r\n";
+  text += "Mouse over the highlight circles to see configuration or information popups for {\\cf1 setup}, {\\cf2 features}, and {\\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. ";
+  text += "You can have all or as many of these popups onscreen at the same time as you desire.\\par\\par\r\n";
+  if (multiPort) {
+    text += "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the configuration options for each port are handled identically; ";
+    text += "this program only shows the setup once, but you need to perform this setup for each group of options on your device.\\par\\par\r\n";
+  }
+  if (cards)
+    text += "To see a list of " + card + " cards installed, click \"Display " + card + " Cards Installed\" under the File menu.\\par\\par\r\n";
+  return text + "}";
+}
+
+TEST_F(SupporterTest, TheMainFormsSetup)
+{
+  EXPECT_EQ(Application->OnIdle, TIdleEvent(sup, &TSetupSupporter::ApplicationIdle));
+  Application->Idle();
+  EXPECT_FALSE(Application->OnIdle);
+  EXPECT_EQ(Application->OnIdle.Data(), nullptr);
+
+  EXPECT_EQ(sup->HeaderLabel()->Caption(), "QB-6120(A) Settings Program");
+  EXPECT_EQ(sup->HeaderLabel()->Owner(), form);
+  EXPECT_EQ(sup->HeaderLabel()->Align(), alTop);
+  EXPECT_EQ(sup->HeaderLabel()->Font()->Name(), "Tahoma");
+  EXPECT_EQ(sup->PCIForm(), nullptr);
+  EXPECT_EQ(FileMenu()->Count(), 1) << "no cards item";
+  EXPECT_EQ(sup->HelpText(), HelpTextOf("VORAN", "QB-6120(A)", false, false, false));
+  EXPECT_EQ(sup->TechText(),
+            "There are several ways to get technical support. First and fastest is to skim the relevant sections of "
+            "the manual. However, some questions require personal assistance, and VORAN stands ready to provide that "
+            "help. You can call us between 8 am and 5 pm Pacific Time at 1-800-555-0142 for any of your product "
+            "questions.\r\n\r\nIn order to provide the best and fastest support possible, we ask that you be at your "
+            "computer when you call, and have the VORAN product manual and Software Master CD at hand.");
+  EXPECT_EQ(sup->TechForm()->TechMemo->Lines()->Count(), 3) << "two paragraphs with an empty line between";
+  EXPECT_FALSE(sup->HelpForm()->Visible());
+  EXPECT_FALSE(sup->TechForm()->Visible());
+  EXPECT_TRUE(sup->ShowHelpPending());
+  EXPECT_TRUE(TimerRunning());
+
+  Tick();
+  EXPECT_TRUE(sup->HelpForm()->Visible());
+  EXPECT_FALSE(sup->ShowHelpPending());
+  EXPECT_FALSE(TimerRunning()) << "one tick, then the timer stops for good";
+}
+
+TEST_F(SupporterTest, HelpTextPieces)
+{
+  struct Case {
+    bool series, multiPort, cards;
+  };
+  for (const Case& c : {Case{true, false, false}, Case{false, true, false}, Case{false, false, true},
+                        Case{true, true, true}}) {
+    Recreate();
+    sup->bSeries = c.series;
+    sup->MultiPort = c.multiPort;
+    if (c.cards)
+      ListCards(0, {});
+    sup->RunSetup();
+    EXPECT_EQ(sup->HelpText(), HelpTextOf("VORAN", "QB-6120(A)", c.series, c.multiPort, c.cards))
+        << c.series << c.multiPort << c.cards;
+  }
+}
+
+TEST_F(SupporterTest, ValuesOutsideAsciiAndRtfSpecialsShowAsTyped)
+{
+  sup->CompanyName = "Caf\xC3\xA9 {A}\\B";
+  sup->RunSetup();
+  EXPECT_NE(sup->HelpText().find("{\\b Caf\\u233? \\{A\\}\\\\B QB-6120(A) Settings Program}"), std::string::npos);
+}
+
+TEST_F(SupporterTest, WindowLayoutsBeforeScaling)
+{
+  ListCards(1, {"A"});
+  sup->RunSetup();
+  THelpForm* help = sup->HelpForm();
+  EXPECT_EQ(help->Name(), "HelpForm");
+  EXPECT_EQ(help->Caption(), "Instructions for Settings utility");
+  EXPECT_EQ(help->FormStyle(), fsStayOnTop);
+  EXPECT_EQ(help->Position(), poMainFormCenter);
+  EXPECT_EQ(help->ClientWidth(), 305);
+  EXPECT_EQ(help->ClientHeight(), 138);
+  EXPECT_EQ(help->HelpLabel->Top(), 0);
+  EXPECT_EQ(help->HelpLabel->Width(), 305);
+  EXPECT_EQ(help->HelpLabel->Caption(), "How to use this program");
+  EXPECT_EQ(help->HelpRich->BoundsRect(), Bounds(0, 24, 305, 73));
+  EXPECT_EQ(help->HelpRich->Color(), 14540253);
+  EXPECT_EQ(help->StartButton->BoundsRect(), Bounds(66, 105, 173, 25));
+  EXPECT_TRUE(help->StartButton->Default());
+  EXPECT_TRUE(help->StartButton->Cancel());
+
+  TTechForm* tech = sup->TechForm();
+  EXPECT_EQ(tech->Caption(), "Technical Support");
+  EXPECT_EQ(tech->Position(), poDefaultPosOnly);
+  EXPECT_EQ(tech->ClientWidth(), 305);
+  EXPECT_EQ(tech->ClientHeight(), 122);
+  EXPECT_EQ(tech->TechMemo->BoundsRect(), Bounds(0, 0, 305, 89));
+  EXPECT_EQ(tech->CloseButton->BoundsRect(), Bounds(116, 97, 73, 25));
+
+  TPCIForm* cardsForm = sup->PCIForm();
+  ASSERT_NE(cardsForm, nullptr);
+  EXPECT_EQ(cardsForm->Caption(), "QB-6120(A) Cards installed");
+  EXPECT_EQ(cardsForm->ClientWidth(), 305);
+  EXPECT_EQ(cardsForm->ClientHeight(), 122);
+  EXPECT_EQ(cardsForm->PCIMemo->BoundsRect(), Bounds(0, 0, 305, 89));
+  EXPECT_EQ(cardsForm->CloseButton->BoundsRect(), Bounds(115, 97, 73, 25));
+
+  tech->SetClientWidth(405);
+  EXPECT_EQ(tech->TechMemo->Width(), 405) << "anchored to all sides";
+  EXPECT_EQ(tech->CloseButton->Left(), (116 + 36) * 405 / 305 - 36) << "anchored to neither side: its centre keeps its proportion";
+}
+
+TEST_F(SupporterTest, TheHelpWindowScalesWithTheScreen)
+{
+  struct Case {
+    int width, height, clientWidth, clientHeight;
+  };
+  const Case cases[] = {{800, 450, 305, 138}, {640, 480, 305, 138}, {2000, 450, 305, 138},
+                        {1920, 1080, 732, 331}, {1000, 750, 381, 172}};
+  for (const Case& c : cases) {
+    Recreate();
+    Screen->SetSizeOverride(c.width, c.height);
+    sup->RunSetup();
+    EXPECT_EQ(sup->HelpForm()->ClientWidth(), c.clientWidth) << c.width << " x " << c.height;
+    EXPECT_EQ(sup->HelpForm()->ClientHeight(), c.clientHeight) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(SupporterTest, CardsWindowListsTheCardsThatDescribeThemselves)
+{
+  struct Case {
+    std::int32_t count;
+    std::vector<std::string> texts;
+    bool series;
+    std::vector<std::string> lines;
+    const char* header;
+  };
+  const Case cases[] = {
+      {0, {}, false, {"No Card Found"}, "No QB-6120(A) Found"},
+      {-1, {}, true, {"No Card Found"}, "No QB-6120(A) Series Card Found"},
+      {3, {"A", "", "C"}, false, {"A", "C"}, "QB-6120(A) Settings Program"},
+      {3, {"A", "", "C"}, true, {"A", "C"}, "QB-6120(A) Series Settings Program"},
+      {2, {"", ""}, false, {"No Card Found"}, "No QB-6120(A) Found"},
+  };
+  for (const Case& c : cases) {
+    Recreate();
+    sup->bSeries = c.series;
+    ListCards(c.count, c.texts);
+    sup->RunSetup();
+    ASSERT_NE(sup->PCIForm(), nullptr);
+    EXPECT_TRUE(sup->PCIForm()->Visible()) << "shown at start";
+    EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines()->ToVector(), c.lines) << "count " << c.count;
+    EXPECT_EQ(sup->HeaderLabel()->Caption(), c.header);
+    ASSERT_EQ(FileMenu()->Count(), 2);
+    TMenuItem* display = FileMenu()->Items(0);
+    EXPECT_EQ(display->Name(), "DisplayPCI");
+    EXPECT_EQ(display->Caption(), "Display QB-6120(A) Cards Installed");
+    EXPECT_EQ(display->Owner(), FileMenu());
+  }
+}
+
+TEST_F(SupporterTest, TheCardsItemNeedsAFileMenuCaptionedExactly)
+{
+  for (const char* caption : {"File", "&file"}) {
+    Recreate();
+    FileMenu()->SetCaption(caption);
+    ListCards(1, {"A"});
+    sup->RunSetup();
+    EXPECT_EQ(FileMenu()->Count(), 1) << caption;
+    EXPECT_NE(sup->PCIForm(), nullptr);
+  }
+}
+
+TEST_F(SupporterTest, WindowsHideAndShowAgain)
+{
+  ListCards(1, {"A"});
+  sup->RunSetup();
+  sup->PCIForm()->CloseButton->Click();
+  EXPECT_FALSE(sup->PCIForm()->Visible());
+  FileMenu()->Items(0)->Click();
+  EXPECT_TRUE(sup->PCIForm()->Visible());
+  form->TechnicalSupport1->Click();
+  EXPECT_TRUE(sup->TechForm()->Visible());
+  sup->TechForm()->CloseButton->Click();
+  EXPECT_FALSE(sup->TechForm()->Visible());
+  form->Howtousethisprogram1->Click();
+  EXPECT_TRUE(sup->HelpForm()->Visible());
+  EXPECT_THROW(sup->CloseButtonClick(sup), EInvalidCast);
+}
+
+TEST_F(SupporterTest, StartHidesTheHelpAndOpensTheFirstPopupPinned)
+{
+  sup->RunSetup();
+  form->BoardImage1->PaintWindow();
+  TPoint away{1, 1};
+  SetCursorPosOverride(&away);
+  Tick();
+  sup->HelpForm()->StartButton->Click();
+  SetCursorPosOverride(nullptr);
+  EXPECT_FALSE(sup->HelpForm()->Visible());
+  ASSERT_NE(form->ConnectorHighlight0->Popup(), nullptr);
+  EXPECT_TRUE(form->ConnectorHighlight0->Popup()->Visible());
+  EXPECT_TRUE(form->ConnectorHighlight0->Pinned());
+}
+
+TEST(SupporterWithoutBoard, StartOnlyHides)
+{
+  TForm* main = nullptr;
+  Application->CreateForm(&main);
+  auto* sup = new TSetupSupporter(main);
+  sup->RunSetup();
+  sup->HelpForm()->Show();
+  sup->HelpForm()->StartButton->Click();
+  EXPECT_FALSE(sup->HelpForm()->Visible());
+  delete main;
+}
+
+TEST_F(SupporterTest, ASetupThatFailsIsReportedAndNotRetried)
+{
+  MessageBoxRecorder boxes;
+  ListCards(1, {"A"});
+  cards.fail = true;
+  Application->Idle();
+  Application->Idle();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "card query failed.");
+  EXPECT_FALSE(Application->OnIdle);
+  EXPECT_NE(sup->HelpForm(), nullptr) << "what was built stays";
+}
+
+TEST_F(SupporterTest, ARefusedTimerIsReportedAndTheHelpWaitsForTheMenu)
+{
+  MessageBoxRecorder boxes;
+  SetTimersRefused(true);
+  Application->Idle();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Not enough timers available.");
+  EXPECT_FALSE(TimerRunning());
+  EXPECT_FALSE(sup->HelpForm()->Visible());
+}
+
+// A host's calibration controls and events, counting what happens.
+struct CalibrationHost {
+  std::string Read(TObject*, std::uint8_t channel, bool& itsAllBad)
+  {
+    ++reads;
+    if (channel == good)
+      itsAllBad = false;
+    if (failing)
+      throw Exception("channel read failed");
+    return "value " + IntToStr(channel);
+  }
+  void Begin(TObject*) { ++begins; }
+  void Start(TObject*) {}
+  int reads = 0;
+  int begins = 0;
+  int good = -1;
+  bool failing = false;
+  TMemo* list = nullptr;
+  TButton* button = nullptr;
+  TControl* hidden = nullptr;
+};
+
+class CalibrationTest : public SupporterTest {
+protected:
+  CalibrationTest()
+  {
+    sup->Channels = 4;
+    host.list = new TMemo(form);
+    host.list->SetText("a\nb\nc\nd\ne");
+    host.button = new TButton(form);
+    host.button->SetCaption("Stop");
+    host.hidden = new TButton(form);
+    sup->AddCalibControl(&host.list, &host.button, reinterpret_cast<TControl**>(&host.hidden));
+    sup->OnGetCalibString = TCalibEvent(&host, &CalibrationHost::Read);
+    sup->StoreOnBeginCalib(TNotifyEvent(&host, &CalibrationHost::Begin));
+    sup->OnStartButtonClick = TNotifyEvent(&host, &CalibrationHost::Start);
+    sup->RunSetup();
+  }
+
+  static constexpr unsigned TotalFailureFlags = 0x50135;
+  CalibrationHost host;
+};
+
+TEST_F(CalibrationTest, SwitchedOnWhileTheHelpIsPendingTheFirstTickOnlyShowsIt)
+{
+  sup->SetCalibrating(true);
+  Tick();
+  EXPECT_TRUE(sup->HelpForm()->Visible());
+  EXPECT_EQ(host.begins, 0);
+  EXPECT_TRUE(TimerRunning()) << "calibration keeps the timer";
+  host.good = 2;
+  Tick();
+  EXPECT_EQ(host.begins, 1);
+  EXPECT_EQ(host.reads, 4);
+  EXPECT_EQ(host.list->Lines()->ToVector(),
+            (std::vector<std::string>{"Channel 0\tvalue 0", "Channel 1\tvalue 1", "Channel 2\tvalue 2",
+                                      "Channel 3\tvalue 3", "e"}));
+  EXPECT_FALSE(host.hidden->Visible());
+  EXPECT_TRUE(sup->Calibrating());
+}
+
+TEST_F(CalibrationTest, NoGoodChannelAsksRetryOrCancel)
+{
+  Tick();
+  sup->SetCalibrating(true);
+  MessageBoxRecorder boxes(IDRETRY);
+  Tick();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Total A/D failure. The card may not be installed, or it may be installed at a different base address.");
+  EXPECT_EQ(boxes.boxes[0].caption, "Total A/D failure");
+  EXPECT_EQ(boxes.boxes[0].flags, TotalFailureFlags);
+  EXPECT_TRUE(sup->Calibrating()) << "Retry goes on";
+  EXPECT_TRUE(TimerRunning());
+
+  boxes.SetAnswer(IDCANCEL);
+  Tick();
+  EXPECT_FALSE(sup->Calibrating());
+  EXPECT_FALSE(TimerRunning());
+  EXPECT_EQ(host.button->Caption(), "Start");
+  EXPECT_EQ(host.button->OnClick, sup->OnStartButtonClick);
+  EXPECT_FALSE(host.hidden->Visible()) << "hidden controls stay hidden";
+}
+
+TEST_F(CalibrationTest, NoChannelsMeansTotalFailureAtEveryPass)
+{
+  Tick();
+  sup->Channels = 0;
+  sup->SetCalibrating(true);
+  MessageBoxRecorder boxes(IDRETRY);
+  Tick();
+  Tick();
+  EXPECT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(host.reads, 0);
+}
+
+TEST_F(CalibrationTest, WithoutTheChannelEventAPassWarnsAndResets)
+{
+  Tick();
+  sup->OnGetCalibString = nullptr;
+  sup->SetCalibrating(true);
+  MessageBoxRecorder boxes;
+  Tick();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Error: calibration begun, but OnGetCalibString isn't assigned.");
+  EXPECT_EQ(boxes.boxes[0].caption, "OnGetCalibString Not Assigned");
+  EXPECT_EQ(boxes.boxes[0].flags, 0x50030u);
+  EXPECT_EQ(host.begins, 1) << "the pass began all the same";
+  EXPECT_FALSE(sup->Calibrating());
+  EXPECT_EQ(host.button->Caption(), "Start");
+}
+
+TEST_F(CalibrationTest, WithoutChangeButtonsOnlyCalibrationEnds)
+{
+  Tick();
+  sup->ChangeButtons = false;
+  sup->SetCalibrating(true);
+  MessageBoxRecorder boxes(IDCANCEL);
+  Tick();
+  EXPECT_EQ(host.button->Caption(), "Stop");
+  EXPECT_FALSE(sup->Calibrating());
+}
+
+TEST_F(CalibrationTest, BeginEventRestartsARunningTimerOnly)
+{
+  Tick();
+  sup->StoreOnBeginCalib(TNotifyEvent(&host, &CalibrationHost::Begin));
+  EXPECT_FALSE(TimerRunning()) << "a stopped timer stays stopped";
+  sup->SetCalibrating(true);
+  sup->StoreOnBeginCalib(nullptr);
+  EXPECT_TRUE(TimerRunning());
+}
+
+TEST_F(CalibrationTest, AShortChannelListIsReportedOnceAndCalibrationGoesOn)
+{
+  Tick();
+  sup->Channels = 8;
+  host.good = 0;
+  sup->SetCalibrating(true);
+  int boxes = 0;
+  SetMessageBoxHook([&](const std::string& text, const std::string&, unsigned) {
+    ++boxes;
+    EXPECT_EQ(text, "List index out of bounds (5)");
+    Tick();
+    return IDOK;
+  });
+  Tick();
+  SetMessageBoxHook({});
+  EXPECT_EQ(boxes, 1) << "a tick during the report adds no second one";
+  EXPECT_TRUE(sup->Calibrating());
+  EXPECT_TRUE(TimerRunning());
+}
+
+TEST(SupporterWithoutControls, PassesCallTheEventsAndWriteNothing)
+{
+  TForm* main = nullptr;
+  Application->CreateForm(&main);
+  auto* sup = new TSetupSupporter(main);
+  CalibrationHost host;
+  host.good = 1;
+  sup->OnGetCalibString = TCalibEvent(&host, &CalibrationHost::Read);
+  sup->SetCalibrating(true);
+  TMessage tick{WM_TIMER, 1, 0, 0};
+  sup->TimerWndProc(tick);
+  EXPECT_EQ(host.reads, 8);
+  EXPECT_TRUE(sup->Calibrating());
+  delete main;
+}
+
+}  // namespace
