@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <optional>
+
 QColor ToQColor(TColor color)
 {
   const TColor rgb = ColorToRGB(color);
@@ -190,13 +192,30 @@ void TSurfaceWidget::paintEvent(QPaintEvent*)
   if (control_ == nullptr)
     return;
   TWinControl* control = control_;
+  // On a high-density screen the buffer is scaled smoothly and its text is
+  // drawn over it at the screen's own resolution.
+  const bool scaled = devicePixelRatioF() != 1.0;
+  std::optional<TTextDeferral> deferral;
+  if (scaled)
+    deferral.emplace();
   Guarded(control, [control] { control->PaintWindow(); });
   TBitmap* buffer = control->BackBuffer();
   if (buffer == nullptr || buffer->Empty())
     return;
   const QImage image(buffer->ScanLine(0), buffer->Width(), buffer->Height(), buffer->Width() * 4,
                      QImage::Format_RGB32);
-  QPainter(this).drawImage(0, 0, image);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+  painter.drawImage(0, 0, image);
+  if (!deferral)
+    return;
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  for (const TDeferredText& text : deferral->texts) {
+    painter.setClipRect(text.clip);
+    painter.setFont(text.font);
+    painter.setPen(text.color);
+    painter.drawText(text.at, text.text);
+  }
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}

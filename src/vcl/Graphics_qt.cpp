@@ -23,6 +23,22 @@ QFont ToQFont(const TFont& font)
   return result;
 }
 
+namespace {
+
+TTextDeferral*& ActiveDeferral()
+{
+  static TTextDeferral* active = nullptr;
+  return active;
+}
+
+}
+
+TTextDeferral::TTextDeferral() : previous_(ActiveDeferral()) { ActiveDeferral() = this; }
+
+TTextDeferral::~TTextDeferral() { ActiveDeferral() = previous_; }
+
+TTextDeferral* TTextDeferral::Active() { return ActiveDeferral(); }
+
 void TCanvas::TextOut(int x, int y, const std::string& text)
 {
   if (target_ == nullptr || target_->Empty())
@@ -30,15 +46,21 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
   QImage surface(target_->ScanLine(0), target_->Width(), target_->Height(), target_->Width() * 4,
                  QImage::Format_RGB32);
   QPainter painter(&surface);
-  painter.setClipRect(clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
+  const QRect clip(clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
+  painter.setClipRect(clip);
   painter.setFont(ToQFont(*font_));
   const QString qtext = ToQString(text);
   const QFontMetrics metrics(painter.font());
   const QPoint at(x + origin_.X, y + origin_.Y);
   if (brush_->Style != bsClear)
     painter.fillRect(QRect(at, QSize(metrics.horizontalAdvance(qtext), metrics.height())), ToQColor(brush_->Color));
+  const QPoint baseline(at.x(), at.y() + metrics.ascent());
+  if (TTextDeferral* deferral = TTextDeferral::Active()) {
+    deferral->texts.push_back({baseline, qtext, painter.font(), ToQColor(font_->Color()), clip});
+    return;
+  }
   painter.setPen(ToQColor(font_->Color()));
-  painter.drawText(at.x(), at.y() + metrics.ascent(), qtext);
+  painter.drawText(baseline, qtext);
 }
 
 int TCanvas::TextWidth(const std::string& text) const

@@ -51,8 +51,9 @@ start_desktop() {
   export DISPLAY=":$(cat "$display_file")"
   wait_until 10 xdpyinfo || fail "Xvfb does not answer"
   start_window_manager || start_window_manager || fail "openbox did not start"
-  # The pointer waits in a corner, away from every highlight.
-  xdotool mousemove 1279 799
+  # The pointer waits in the screen's corner, away from every highlight.
+  local width=${size%%x*} rest=${size#*x}
+  xdotool mousemove $((width - 1)) $((${rest%%x*} - 1))
   export QT_QPA_PLATFORM=xcb
 }
 

@@ -96,3 +96,33 @@ void FillMenuBar(QMenuBar* bar, TMenu* menu);
 
 #include <QFont>
 QFont ToQFont(const TFont& font);
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+// Text that a paint at a device pixel ratio above 1 draws over the scaled
+// back buffer afterwards, at full resolution, so that it stays crisp.
+struct TDeferredText {
+  QPoint at;  // baseline start, in the buffer's pixels
+  QString text;
+  QFont font;
+  QColor color;
+  QRect clip;
+};
+
+// While one lives, TCanvas::TextOut on back buffers collects its text here
+// instead of drawing it.
+class TTextDeferral {
+public:
+  TTextDeferral();
+  ~TTextDeferral();
+  TTextDeferral(const TTextDeferral&) = delete;
+  TTextDeferral& operator=(const TTextDeferral&) = delete;
+  static TTextDeferral* Active();
+  std::vector<TDeferredText> texts;
+
+private:
+  TTextDeferral* previous_;
+};
