@@ -58,6 +58,62 @@ std::string RtfEscaped(const std::string& text)
   return out;
 }
 
+// The windows the setup builds: empty, staying on top, hidden.
+template <typename T>
+T* NewWindow(TCustomForm* mainForm, const char* name, const std::string& caption, TPosition position)
+{
+  auto* window = new T(mainForm);
+  window->SetName(name);
+  window->SetCaption(caption);
+  window->SetFormStyle(fsStayOnTop);
+  window->SetPosition(position);
+  return window;
+}
+
+// Owned by the form it will stand on.
+TLabel* AddCentredBoldLabel(TCustomForm* form, const char* name, int points, const char* font)
+{
+  auto* label = new TLabel(form);
+  label->SetName(name);
+  label->SetAlign(alTop);
+  label->SetAlignment(taCenter);
+  label->Font()->SetSize(points);
+  label->Font()->SetName(font);
+  label->Font()->SetStyle({fsBold});
+  return label;
+}
+
+TMemo* AddReadOnlyMemo(TCustomForm* window, const char* name)
+{
+  auto* memo = new TMemo(window);
+  memo->SetName(name);
+  memo->SetBounds(8, 8, 305, 89);
+  memo->SetReadOnly(true);
+  memo->SetScrollBars(ssVertical);
+  memo->SetParent(window);
+  return memo;
+}
+
+TButton* AddCloseButton(TCustomForm* window, int left, TNotifyEvent onClick)
+{
+  auto* close = new TButton(window);
+  close->SetName("CloseButton");
+  close->SetBounds(left, 105, 73, 25);
+  close->SetCancel(true);
+  close->SetCaption("Close");
+  close->SetTabOrder(0);
+  close->OnClick = onClick;
+  close->SetParent(window);
+  return close;
+}
+
+// Fits the window to its children once, as the library's auto-size does.
+void FitToChildren(TCustomForm* window)
+{
+  window->SetAutoSize(true);
+  window->SetAutoSize(false);
+}
+
 }
 
 TSetupSupporter::TSetupSupporter(TComponent* owner) : TComponent(owner)
@@ -136,34 +192,18 @@ void TSetupSupporter::RunSetup()
 
 void TSetupSupporter::BuildHeader(TCustomForm* mainForm)
 {
-  FHeaderLabel = new TLabel(mainForm);
-  FHeaderLabel->SetName("HeaderLabel");
-  FHeaderLabel->SetAlign(alTop);
-  FHeaderLabel->SetAlignment(taCenter);
-  FHeaderLabel->Font()->SetSize(18);
-  FHeaderLabel->Font()->SetName("Tahoma");
-  FHeaderLabel->Font()->SetStyle({fsBold});
+  FHeaderLabel = AddCentredBoldLabel(mainForm, "HeaderLabel", 18, "Tahoma");
   FHeaderLabel->Font()->SetColor(clBlack);
   FHeaderLabel->SetParent(mainForm);
 }
 
 void TSetupSupporter::BuildHelpForm(TCustomForm* mainForm)
 {
-  FHelpForm = new THelpForm(mainForm);
-  FHelpForm->SetName("HelpForm");
-  FHelpForm->SetCaption("Instructions for Settings utility");
-  FHelpForm->SetFormStyle(fsStayOnTop);
-  FHelpForm->SetPosition(poMainFormCenter);
+  FHelpForm = NewWindow<THelpForm>(mainForm, "HelpForm", "Instructions for Settings utility", poMainFormCenter);
 
-  auto* label = new TLabel(FHelpForm);
+  auto* label = AddCentredBoldLabel(FHelpForm, "HelpLabel", 12, "Verdana");
   FHelpForm->HelpLabel = label;
-  label->SetName("HelpLabel");
-  label->SetAlign(alTop);
-  label->SetAlignment(taCenter);
   label->SetCaption("How to use this program");
-  label->Font()->SetSize(12);
-  label->Font()->SetName("Verdana");
-  label->Font()->SetStyle({fsBold});
   label->SetParent(FHelpForm);
 
   auto* rich = new TRichEdit(FHelpForm);
@@ -191,8 +231,7 @@ void TSetupSupporter::BuildHelpForm(TCustomForm* mainForm)
   start->SetParent(FHelpForm);
 
   FHelpForm->SetClientWidth(rich->Width());
-  FHelpForm->SetAutoSize(true);
-  FHelpForm->SetAutoSize(false);
+  FitToChildren(FHelpForm);
   FHelpForm->SetClientHeight(FHelpForm->ClientHeight() + 8);
   rich->SetAnchors({akLeft, akTop, akRight, akBottom});
   start->SetLeft((FHelpForm->ClientWidth() - start->Width()) / 2);
@@ -214,33 +253,14 @@ void TSetupSupporter::ScaleToScreen(TCustomForm* form)
 
 void TSetupSupporter::BuildTechForm(TCustomForm* mainForm)
 {
-  FTechForm = new TTechForm(mainForm);
-  FTechForm->SetName("TechForm");
-  FTechForm->SetCaption("Technical Support");
-  FTechForm->SetFormStyle(fsStayOnTop);
-  FTechForm->SetPosition(poDefaultPosOnly);
-
-  auto* memo = new TMemo(FTechForm);
+  FTechForm = NewWindow<TTechForm>(mainForm, "TechForm", "Technical Support", poDefaultPosOnly);
+  auto* memo = AddReadOnlyMemo(FTechForm, "TechMemo");
   FTechForm->TechMemo = memo;
-  memo->SetName("TechMemo");
-  memo->SetBounds(8, 8, 305, 89);
-  memo->SetReadOnly(true);
-  memo->SetScrollBars(ssVertical);
-  memo->SetParent(FTechForm);
   memo->SetText(TechText());
-
-  auto* close = new TButton(FTechForm);
+  auto* close = AddCloseButton(FTechForm, 165, TNotifyEvent(this, &TSetupSupporter::CloseButtonClick));
   FTechForm->CloseButton = close;
-  close->SetName("CloseButton");
-  close->SetBounds(165, 105, 73, 25);
-  close->SetCancel(true);
-  close->SetCaption("Close");
-  close->SetTabOrder(0);
-  close->OnClick = TNotifyEvent(this, &TSetupSupporter::CloseButtonClick);
-  close->SetParent(FTechForm);
 
-  FTechForm->SetAutoSize(true);
-  FTechForm->SetAutoSize(false);
+  FitToChildren(FTechForm);
   memo->SetAnchors({akLeft, akTop, akRight, akBottom});
   close->SetLeft((FTechForm->ClientWidth() - close->Width()) / 2);
   close->SetAnchors({akBottom});
@@ -251,36 +271,19 @@ void TSetupSupporter::BuildTechForm(TCustomForm* mainForm)
 bool TSetupSupporter::BuildPCIForm(TCustomForm* mainForm)
 {
   AddDisplayPCIItem(mainForm);
-  FPCIForm = new TPCIForm(mainForm);
-  FPCIForm->SetName("PCIForm");
-  FPCIForm->SetCaption(FCardName + " Cards installed");
-  FPCIForm->SetFormStyle(fsStayOnTop);
-  FPCIForm->SetPosition(poDefaultPosOnly);
+  FPCIForm = NewWindow<TPCIForm>(mainForm, "PCIForm", FCardName + " Cards installed", poDefaultPosOnly);
   FPCIForm->Show();
-
-  auto* memo = new TMemo(FPCIForm);
+  auto* memo = AddReadOnlyMemo(FPCIForm, "PCIMemo");
   FPCIForm->PCIMemo = memo;
-  memo->SetName("PCIMemo");
-  memo->SetBounds(8, 8, 305, 89);
   memo->Font()->SetName("Tahoma");
   memo->Font()->SetSize(10);
   memo->Font()->SetStyle({fsBold});
-  memo->SetReadOnly(true);
-  memo->SetScrollBars(ssVertical);
-  memo->SetParent(FPCIForm);
-
-  auto* close = new TButton(FPCIForm);
+  // Centred in the new window's outer width, and not again after fitting.
+  auto* close = AddCloseButton(FPCIForm, (FPCIForm->Width() - 73) / 2,
+                               TNotifyEvent(this, &TSetupSupporter::CloseButtonClick));
   FPCIForm->CloseButton = close;
-  close->SetName("CloseButton");
-  close->SetBounds((FPCIForm->Width() - 73) / 2, 105, 73, 25);
-  close->SetCancel(true);
-  close->SetCaption("Close");
-  close->SetTabOrder(0);
-  close->OnClick = TNotifyEvent(this, &TSetupSupporter::CloseButtonClick);
-  close->SetParent(FPCIForm);
 
-  FPCIForm->SetAutoSize(true);
-  FPCIForm->SetAutoSize(false);
+  FitToChildren(FPCIForm);
   memo->SetAnchors({akLeft, akTop, akRight, akBottom});
   close->SetAnchors({akBottom});
   return ListCards();

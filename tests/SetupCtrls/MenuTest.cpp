@@ -1,6 +1,7 @@
 #include "SetupCtrls/SetupCtrls.h"
 
 #include "app/template.h"
+#include "support/MenuCaptions.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,6 @@
 #include <memory>
 
 namespace {
-
-std::vector<std::string> Captions(const TMenuItem* item)
-{
-  std::vector<std::string> captions;
-  for (int i = 0; i < item->Count(); ++i)
-    captions.push_back(item->Items(i)->Caption());
-  return captions;
-}
 
 // A form with a board image, a menu of "&File" (and what the test adds)
 // and highlights added by the test, painted when the test says.

@@ -1,18 +1,11 @@
 #include "app/template.h"
+#include "support/MenuCaptions.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-std::vector<std::string> Captions(const TMenuItem* item)
-{
-  std::vector<std::string> captions;
-  for (int i = 0; i < item->Count(); ++i)
-    captions.push_back(item->Items(i)->Caption());
-  return captions;
-}
 
 TEST(MainForm, IsBuiltFromItsStoredDefinition)
 {

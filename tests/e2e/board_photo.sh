@@ -6,11 +6,8 @@ source "$(dirname "$0")/lib.sh"
 program=$1
 photo=$2
 
-start_desktop
-start_app "$program"
-window=$(wait_for_window "Setup")
-wait_until 10 sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT" \
-  || fail "the main window is not maximised"
+start_main_window "$program"
+window=$MAIN_WINDOW
 close_help_window
 locate_board "$window" "$photo" \
   || fail "the photograph is not shown pixel for pixel where the board centres itself"

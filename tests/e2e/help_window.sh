@@ -5,9 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 program=$1
 
-start_desktop
-start_app "$program"
-window=$(wait_for_window "Setup")
+start_main_window "$program"
+window=$MAIN_WINDOW
 help=$(wait_for_window "Instructions for Settings utility")
 read -r width height < <(xwininfo -id "$help" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
 [ "$width" -eq 488 ] && [ "$height" -eq 221 ] || fail "help window client area $width x $height, expected 488 x 221"

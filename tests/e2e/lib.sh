@@ -71,6 +71,16 @@ start_app() {
   E2E_PIDS+=("$APP_PID")
 }
 
+# Starts the desktop and the program and waits for its maximised main
+# window, whose id is in MAIN_WINDOW.
+start_main_window() {
+  start_desktop
+  start_app "$@"
+  MAIN_WINDOW=$(wait_for_window "Setup")
+  wait_until 10 sh -c "xprop -id $MAIN_WINDOW _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT" \
+    || fail "the main window is not maximised"
+}
+
 # Prints the id of the visible window with exactly this title.
 window_named() {
   xdotool search --onlyvisible --name "^$1\$" | head -n 1

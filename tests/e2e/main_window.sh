@@ -4,9 +4,8 @@
 source "$(dirname "$0")/lib.sh"
 program=$1
 
-start_desktop
-start_app "$program"
-window=$(wait_for_window "Setup")
+start_main_window "$program"
+window=$MAIN_WINDOW
 
 wait_until 10 sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT" \
   || fail "the main window is not maximised"

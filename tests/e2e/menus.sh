@@ -3,9 +3,8 @@
 source "$(dirname "$0")/lib.sh"
 program=$1
 
-start_desktop
-start_app "$program"
-window=$(wait_for_window "Setup")
+start_main_window "$program"
+window=$MAIN_WINDOW
 close_help_window
 
 choose_connectors() {

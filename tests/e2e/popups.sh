@@ -5,9 +5,8 @@ source "$(dirname "$0")/lib.sh"
 program=$1
 photo=$2
 
-start_desktop
-start_app "$program"
-window=$(wait_for_window "Setup")
+start_main_window "$program"
+window=$MAIN_WINDOW
 close_help_window
 locate_board "$window" "$photo" || fail "the board photograph is not shown"
 
