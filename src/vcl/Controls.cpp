@@ -433,7 +433,9 @@ void TControl::BoundsChanged()
   if (parent_ != nullptr) {
     if (align_ != alNone && !parent_->aligning_)
       parent_->Realign();
-    parent_->Invalidate();
+    // A windowed child's own window uncovers and covers what it moves over.
+    if (!InheritsFrom<TWinControl>(this))
+      parent_->Invalidate();
   }
 }
 

@@ -226,11 +226,15 @@ void TCanvas::FillRect(const TRect& rect)
     return;
   const TRect area = Intersect(Rect(rect.Left + origin_.X, rect.Top + origin_.Y, rect.Right + origin_.X,
                                     rect.Bottom + origin_.Y), clip_);
-  for (int y = area.Top; y < area.Bottom; ++y) {
-    std::uint8_t* row = target_->ScanLine(y);
-    for (int x = area.Left; x < area.Right; ++x)
-      StorePixel(row + 4 * x, brush_->Color);
-  }
+  if (area.Width() <= 0 || area.Height() <= 0)
+    return;
+  std::uint8_t pixel[4];
+  StorePixel(pixel, brush_->Color);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(area.Width()) * 4);
+  for (std::size_t x = 0; x < row.size(); x += 4)
+    std::memcpy(&row[x], pixel, 4);
+  for (int y = area.Top; y < area.Bottom; ++y)
+    std::memcpy(target_->ScanLine(y) + 4 * area.Left, row.data(), row.size());
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
@@ -260,6 +264,10 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
   if (target_ == nullptr || source == nullptr || source->target_ == nullptr || dest.Width() <= 0
       || dest.Height() <= 0 || sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
     return;
+  if (dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height() && source->target_ != target_) {
+    CopyRows(dest, *source, sourceRect);
+    return;
+  }
   // Gathered first, so that a canvas may copy within its own surface.
   const int width = dest.Width();
   const int height = dest.Height();
@@ -292,6 +300,22 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
         std::memcpy(row + 4 * tx, &block[at * 4], 4);
     }
   }
+}
+
+// An unscaled copy between two surfaces: whole row spans at a time.
+void TCanvas::CopyRows(const TRect& dest, const TCanvas& source, const TRect& sourceRect)
+{
+  const TBitmap& from = *source.target_;
+  const int dx = sourceRect.Left + source.origin_.X - (dest.Left + origin_.X);
+  const int dy = sourceRect.Top + source.origin_.Y - (dest.Top + origin_.Y);
+  TRect area = Intersect(Rect(dest.Left + origin_.X, dest.Top + origin_.Y, dest.Right + origin_.X,
+                              dest.Bottom + origin_.Y), clip_);
+  area = Intersect(area, Rect(-dx, -dy, from.Width() - dx, from.Height() - dy));
+  if (area.Width() <= 0 || area.Height() <= 0)
+    return;
+  for (int y = area.Top; y < area.Bottom; ++y)
+    std::memcpy(target_->ScanLine(y) + 4 * area.Left, from.ScanLine(y + dy) + 4 * (area.Left + dx),
+                static_cast<std::size_t>(area.Width()) * 4);
 }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic)

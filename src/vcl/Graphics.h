@@ -143,6 +143,8 @@ public:
   const TRect& Clip() const { return clip_; }
 
 private:
+  void CopyRows(const TRect& dest, const TCanvas& source, const TRect& sourceRect);
+
   TBitmap* target_;
   TPoint origin_;
   TRect clip_;

@@ -65,7 +65,9 @@ std::string DescribeChar(char c)
 {
   if (c > ' ' && c < 0x7F)
     return std::string("'") + c + "'";
-  return "#" + std::to_string(static_cast<unsigned char>(c));
+  std::string code = "#";
+  code += std::to_string(static_cast<unsigned char>(c));
+  return code;
 }
 
 std::string Describe(const Token& token)
