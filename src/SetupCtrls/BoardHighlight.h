@@ -34,6 +34,9 @@ public:
 
   void Paint() override;
   void RenderImages();
+  // Announced by its popup's caption, as a button that opens and pins it.
+  std::string AccessibleName() const override { return FPopupCaption; }
+  TAccessibleRole AccessibleRole() const override { return arButton; }
 
   // Entering lights the linked group and opens its popup; leaving closes an
   // unpinned popup unless the cursor went into it. WParam 1 marks a

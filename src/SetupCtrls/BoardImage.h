@@ -35,6 +35,9 @@ public:
   void SetPicture(TPicture* value) { FPicture->Assign(value); }
 
   HPALETTE GetPalette() const;
+  // Announced as the photograph it shows.
+  std::string AccessibleName() const override { return "Photograph of the card"; }
+  TAccessibleRole AccessibleRole() const override { return arGraphic; }
   bool CanAutoSize(int& newWidth, int& newHeight) override;
 
   double Aspect() const { return FAspect; }

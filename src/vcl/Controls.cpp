@@ -281,6 +281,8 @@ void TControl::SetColor(TColor value)
   ColorChanged();
 }
 
+std::string TControl::AccessibleName() const { return control_style_.Contains(csSetCaption) ? text_ : std::string(); }
+
 void TControl::SetNameInternal(const std::string& name)
 {
   const bool captionFollowsName = control_style_.Contains(csSetCaption) && !Loading() && Name() == text_

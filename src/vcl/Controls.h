@@ -30,6 +30,9 @@ enum TControlStyleItem {
 };
 using TControlStyle = TSet<TControlStyleItem>;
 
+// What assistive technology announces a control as.
+enum TAccessibleRole { arClient, arStaticText, arButton, arGraphic };
+
 extern const TEnumNames<TAlign> AlignNames;
 extern const TEnumNames<TAnchorKind> AnchorNames;
 
@@ -131,6 +134,11 @@ public:
   TFont* Font() const { return font_.get(); }
   void SetFont(TFont* value) { font_->Assign(value); }
 
+  // The name and role a screen reader announces: by default the caption of
+  // a control that shows one, as a plain part of its window.
+  virtual std::string AccessibleName() const;
+  virtual TAccessibleRole AccessibleRole() const { return arClient; }
+
   void BringToFront();
   void SendToBack();
   virtual void Invalidate();
@@ -221,6 +229,8 @@ public:
   TCanvas* Canvas();
   // Paints this control; the parent calls it after its own paint.
   virtual void Paint() {}
+  // Window-less controls are mostly labels.
+  TAccessibleRole AccessibleRole() const override { return arStaticText; }
 
 private:
   std::unique_ptr<TCanvas> canvas_;

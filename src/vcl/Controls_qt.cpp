@@ -2,6 +2,7 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/Accessible.h"
 #include "vcl/qt/Native.h"
 
 #include <QCloseEvent>
@@ -149,6 +150,7 @@ TNativeWindow::TNativeWindow(TWinControl* control, QWidget* window, QWidget* cli
     client_->installEventFilter(events_);
   window_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
   client_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+  MakeAccessible(window_, client_);
 }
 
 TWinControl* TNativeWindow::ControlOf(const QWidget* widget)

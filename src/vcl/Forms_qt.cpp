@@ -294,10 +294,12 @@ void TApplication::Run()
     QApplication::exec();
 }
 
+// Ends the loop at once: quitting through Qt would first ask every window to
+// close, which the layer's forms answer by hiding.
 void TApplication::Terminate()
 {
   terminated_ = true;
-  QCoreApplication::quit();
+  QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
