@@ -94,12 +94,16 @@ wait_for_window() {
 # The help window opens by itself shortly after start; closing it through
 # the window manager hides it without pressing Start.
 close_help_window() {
-  local help
+  local help attempt
   help=$(wait_for_window "Instructions for Settings utility")
-  xdotool windowactivate --sync "$help"
-  xdotool key --clearmodifiers alt+F4
-  wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Instructions for Settings utility\$' >/dev/null" \
-    || fail "the help window did not close"
+  # A loaded machine may swallow the first key press; try again.
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$help" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+    wait_until 5 sh -c "! xdotool search --onlyvisible --name '^Instructions for Settings utility\$' >/dev/null" \
+      && return 0
+  done
+  fail "the help window did not close"
 }
 
 # Waits for the program to end and checks its exit status.
