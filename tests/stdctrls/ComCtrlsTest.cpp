@@ -1,3 +1,4 @@
+#include "support/MakeControl.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/Native.h"
@@ -13,15 +14,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-
-template <typename T>
-T* Make(TWinControl* parent, const std::string& name)
-{
-  auto* control = new T(parent);
-  control->SetName(name);
-  control->SetParent(parent);
-  return control;
-}
 
 TEST(StatusBar, StartsAlongTheBottomWithASizeGrip)
 {

@@ -1,3 +1,4 @@
+#include "support/MakeControl.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -29,15 +30,6 @@ struct ClickLog {
   void Clicked(TObject* sender) { names.push_back(static_cast<TComponent*>(sender)->Name()); }
   void Fails(TObject*) { throw EInvalidOperation("Start failed"); }
 };
-
-template <typename T>
-T* Make(TWinControl* parent, const std::string& name)
-{
-  auto* control = new T(parent);
-  control->SetName(name);
-  control->SetParent(parent);
-  return control;
-}
 
 QWidget* NativeOf(TWinControl* control) { return control->Native()->Window(); }
 
