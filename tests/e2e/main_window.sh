@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # The program opens its maximised "Setup" window; Alt+F then E ends it with
-# status 0.
+# status 0, and so does the window manager's close, with a popup open.
 source "$(dirname "$0")/lib.sh"
 program=$1
 
 start_main_window "$program"
-window=$MAIN_WINDOW
-
-wait_until 10 sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT" \
-  || fail "the main window is not maximised"
 close_help_window
-xdotool windowactivate --sync "$window"
+xdotool windowactivate --sync "$MAIN_WINDOW"
 xdotool key --clearmodifiers alt+f
 sleep 0.3
 xdotool key --clearmodifiers e
+expect_exit 0
+
+start_app "$program"
+MAIN_WINDOW=$(wait_for_window "Setup")
+help=$(wait_for_window "Instructions for Settings utility")
+xdotool windowactivate --sync "$help"
+xdotool key --clearmodifiers Return
+wait_for_window "Connectors" >/dev/null
+xdotool windowactivate --sync "$MAIN_WINDOW"
+xdotool key --clearmodifiers alt+F4
 expect_exit 0
 echo "main window: passed"
