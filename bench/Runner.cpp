@@ -1,5 +1,6 @@
-// Starts each probe of a comparison in turn, many times on the platform the
-// environment names (QT_QPA_PLATFORM), and prints the medians as a table.
+// Starts the baseline and the program's probe in turn, many times on the
+// platform the environment names (QT_QPA_PLATFORM), and prints the medians of
+// their figures as a table, each against its goal.
 //
 //   bench_runner [--runs N]
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,27 +30,49 @@ extern char** environ;
 
 namespace {
 
-// Two probes that report the same moment: the baseline a bare Qt program
-// reaches, and the program's own.
-struct Comparison {
+// The baseline, a bare Qt window, and the program; each reports figures by
+// name (see FirstPaintProbe.h).
+constexpr const char* BaselineProbe = BENCH_BARE_WINDOW;
+constexpr const char* ProgramProbe = BENCH_SETTINGS;
+
+// How a row holds the program's figure against its goal.
+enum class Goal {
+  TimesBaseline,  // at most `limit` times the baseline's
+  PlusBaseline,   // at most the baseline's plus `limit`
+  PlusFigure,     // at most the program's `reference` of the same run plus `limit`
+  Below,          // less than `limit`
+  NeverSet,       // zero in every run
+};
+
+// One line of the table: a figure the probes report, and its goal.
+struct Row {
+  std::string_view label;
   std::string_view figure;
-  const char* baseline;
-  const char* program;
+  std::string_view unit;
+  Goal goal;
+  double limit = 0;
+  std::string_view reference = {};
 };
 
-constexpr Comparison Comparisons[] = {
-    {"start -> board first painted", BENCH_BARE_WINDOW, BENCH_SETTINGS_STARTUP},
+// Taken by the runner from each probe as it ends, not reported by the probe.
+constexpr std::string_view PeakMemory = "peak-memory";
+
+constexpr Row Rows[] = {
+    {"start -> board painted", "painted", "ms", Goal::TimesBaseline, 1.3},
+    // The help window opens at the first tick of a 100 ms timer.
+    {"start -> help window painted", "help", "ms", Goal::PlusFigure, 100 + 10, "painted"},
+    {"peak memory until board painted", "painted-peak", "MiB", Goal::PlusBaseline, 10},
+    {"peak memory, whole session", PeakMemory, "MiB", Goal::PlusBaseline, 10},
+    {"CPU in 10 s idle after help", "idle-cpu", "ms", Goal::Below, 5},
+    {"supporter timer left running", "timer", "", Goal::NeverSet},
+    {"entry -> popup, first build", "popup-first", "ms", Goal::Below, 16},
+    {"entry -> popup, shown again", "popup-again", "ms", Goal::Below, 3},
 };
 
-constexpr double TimeRatioGoal = 1.3;
-constexpr double ExtraMemoryGoalMiB = 10;
 constexpr int ProbeTimeoutMs = 30'000;
 
-// One run of a probe, or the medians of many.
-struct Sample {
-  double milliseconds;
-  double peakMiB;
-};
+// One run's figures by name.
+using Figures = std::map<std::string, double, std::less<>>;
 
 long long MonotonicNanoseconds()
 {
@@ -119,19 +143,28 @@ bool ReadOutput(int fd, std::string& output)
   }
 }
 
-// The probe's report is the line that starts with "BENCH "; Qt may have
-// written warnings around it.
-bool ParseReport(const std::string& output, double& milliseconds)
+// The probe's report is its lines that start with "BENCH "; Qt may have
+// written warnings around them.
+bool ParseReport(const std::string& output, Figures& figures)
 {
-  const std::string lines = "\n" + output;
-  const std::size_t at = lines.find("\nBENCH ");
-  if (at == std::string::npos)
-    return false;
-  const char* first = lines.data() + at + 7;
-  return std::from_chars(first, lines.data() + lines.size(), milliseconds).ec == std::errc();
+  std::size_t at = 0;
+  while ((at = output.find("BENCH ", at)) != std::string::npos) {
+    const bool lineStart = at == 0 || output[at - 1] == '\n';
+    at += 6;
+    if (!lineStart)
+      continue;
+    const std::size_t space = output.find(' ', at);
+    if (space == std::string::npos)
+      return false;
+    double value = 0;
+    if (std::from_chars(output.data() + space + 1, output.data() + output.size(), value).ec != std::errc())
+      return false;
+    figures[output.substr(at, space - at)] = value;
+  }
+  return !figures.empty();
 }
 
-Sample RunProbe(const char* path)
+Figures RunProbe(const char* path)
 {
   int pipeFds[2];
   Check(pipe2(pipeFds, O_CLOEXEC) == 0, "pipe");
@@ -145,12 +178,13 @@ Sample RunProbe(const char* path)
   int status = 0;
   rusage usage{};
   Check(wait4(pid, &status, 0, &usage) == pid, "wait4");
-  Sample sample{0, static_cast<double>(usage.ru_maxrss) / 1024};
   if (!ended)
     throw std::runtime_error(std::string(path) + " did not end within the time limit:\n" + output);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !ParseReport(output, sample.milliseconds))
+  Figures figures;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !ParseReport(output, figures))
     throw std::runtime_error(std::string(path) + " failed:\n" + output);
-  return sample;
+  figures[std::string(PeakMemory)] = static_cast<double>(usage.ru_maxrss) / 1024;
+  return figures;
 }
 
 double Median(std::vector<double> values)
@@ -160,58 +194,99 @@ double Median(std::vector<double> values)
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-Sample MediansOf(const std::vector<Sample>& samples)
+// One figure of every run.
+std::vector<double> Values(const std::vector<Figures>& runs, std::string_view figure)
 {
-  std::vector<double> times;
-  std::vector<double> peaks;
-  for (const Sample& sample : samples) {
-    times.push_back(sample.milliseconds);
-    peaks.push_back(sample.peakMiB);
+  std::vector<double> values;
+  for (const Figures& figures : runs) {
+    const auto found = figures.find(figure);
+    if (found == figures.end())
+      throw std::runtime_error("a probe did not report " + std::string(figure));
+    values.push_back(found->second);
   }
-  return {Median(times), Median(peaks)};
+  return values;
+}
+
+// Run by run, how far each value is past its reference.
+std::vector<double> Differences(std::vector<double> values, const std::vector<double>& references)
+{
+  for (std::size_t i = 0; i < values.size(); ++i)
+    values[i] -= references[i];
+  return values;
 }
 
 // Alternates the two probes so that both share whatever else the machine is
 // doing; a first round warms the file cache and is not counted.
-std::pair<Sample, Sample> Measure(const Comparison& comparison, int runs)
+std::pair<std::vector<Figures>, std::vector<Figures>> Measure(int runs)
 {
-  RunProbe(comparison.baseline);
-  RunProbe(comparison.program);
-  std::vector<Sample> baseline;
-  std::vector<Sample> program;
+  RunProbe(BaselineProbe);
+  RunProbe(ProgramProbe);
+  std::vector<Figures> baseline;
+  std::vector<Figures> program;
   for (int i = 0; i < runs; ++i) {
-    baseline.push_back(RunProbe(comparison.baseline));
-    program.push_back(RunProbe(comparison.program));
+    baseline.push_back(RunProbe(BaselineProbe));
+    program.push_back(RunProbe(ProgramProbe));
   }
-  return {MediansOf(baseline), MediansOf(program)};
+  return {baseline, program};
 }
 
-void PrintRow(std::string_view figure, const std::string& baseline, const std::string& program,
-              const std::string& comparison, const std::string& goal, std::string_view verdict)
+// The table's columns after the label.
+struct Judgement {
+  std::string baseline;
+  std::string program;
+  std::string compared;
+  std::string goal;
+  bool met;
+};
+
+void PrintRow(std::string_view label, const std::string& baseline, const std::string& program,
+              const std::string& compared, const std::string& goal, std::string_view met)
 {
-  std::printf("%-30.*s %10s %10s %10s %12s  %.*s\n", static_cast<int>(figure.size()), figure.data(),
-              baseline.c_str(), program.c_str(), comparison.c_str(), goal.c_str(), static_cast<int>(verdict.size()),
-              verdict.data());
+  std::printf("%-32.*s %10s %10s %10s %18s  %.*s\n", static_cast<int>(label.size()), label.data(), baseline.c_str(),
+              program.c_str(), compared.c_str(), goal.c_str(), static_cast<int>(met.size()), met.data());
 }
 
-std::string_view Verdict(bool met) { return met ? "yes" : "NO"; }
-
-std::string Format(const char* format, double value)
+std::string Format(const char* format, double value, std::string_view unit = {})
 {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
+  char number[32];
+  std::snprintf(number, sizeof number, format, value);
+  std::string text = number;
+  if (!unit.empty())
+    text.append(" ").append(unit);
   return text;
 }
 
-void PrintComparison(std::string_view figure, const Sample& baseline, const Sample& program)
+Judgement Judge(const Row& row, const std::vector<Figures>& baselineRuns, const std::vector<Figures>& programRuns)
 {
-  const double ratio = program.milliseconds / baseline.milliseconds;
-  PrintRow(figure, Format("%.1f ms", baseline.milliseconds), Format("%.1f ms", program.milliseconds),
-           Format("x%.2f", ratio), Format("<= x%.2f", TimeRatioGoal), Verdict(ratio <= TimeRatioGoal));
-  const double extra = program.peakMiB - baseline.peakMiB;
-  PrintRow("  peak memory", Format("%.1f MiB", baseline.peakMiB), Format("%.1f MiB", program.peakMiB),
-           Format("%+.1f MiB", extra), Format("<= +%.0f MiB", ExtraMemoryGoalMiB),
-           Verdict(extra <= ExtraMemoryGoalMiB));
+  const std::vector<double> values = Values(programRuns, row.figure);
+  const double program = Median(values);
+  const std::string shown = Format("%.1f", program, row.unit);
+  switch (row.goal) {
+  case Goal::TimesBaseline: {
+    const double baseline = Median(Values(baselineRuns, row.figure));
+    const double ratio = program / baseline;
+    return {Format("%.1f", baseline, row.unit), shown, Format("x%.2f", ratio), Format("<= x%.2f", row.limit),
+            ratio <= row.limit};
+  }
+  case Goal::PlusBaseline: {
+    const double baseline = Median(Values(baselineRuns, row.figure));
+    const double extra = program - baseline;
+    return {Format("%.1f", baseline, row.unit), shown, Format("%+.1f", extra, row.unit),
+            Format("<= +%.0f", row.limit, row.unit), extra <= row.limit};
+  }
+  case Goal::PlusFigure: {
+    const double extra = Median(Differences(values, Values(programRuns, row.reference)));
+    return {"-", shown, Format("%+.1f", extra, row.unit),
+            "<= " + std::string(row.reference) + Format(" +%.0f", row.limit, row.unit), extra <= row.limit};
+  }
+  case Goal::Below:
+    return {"-", shown, "", Format("< %.0f", row.limit, row.unit), program < row.limit};
+  case Goal::NeverSet: {
+    const auto set = std::count_if(values.begin(), values.end(), [](double value) { return value != 0; });
+    return {"-", set == 0 ? "none" : "in " + std::to_string(set) + " runs", "", "none", set == 0};
+  }
+  }
+  throw std::logic_error("unknown goal");
 }
 
 int ParseRuns(int argc, char** argv)
@@ -241,10 +316,11 @@ int main(int argc, char** argv)
     const int runs = ParseRuns(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("Platform %s, median of %d runs each\n", PlatformName().c_str(), runs);
+    const auto [baseline, program] = Measure(runs);
     PrintRow("figure", "bare Qt", "program", "compared", "goal", "met");
-    for (const Comparison& comparison : Comparisons) {
-      const auto [baseline, program] = Measure(comparison, runs);
-      PrintComparison(comparison.figure, baseline, program);
+    for (const Row& row : Rows) {
+      const Judgement judged = Judge(row, baseline, program);
+      PrintRow(row.label, judged.baseline, judged.program, judged.compared, judged.goal, judged.met ? "yes" : "NO");
     }
     return 0;
   } catch (const std::exception& e) {

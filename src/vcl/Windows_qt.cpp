@@ -39,7 +39,8 @@ public:
   bool Start(UINT_PTR id, UINT elapse)
   {
     Stop(id);
-    const int timer = startTimer(static_cast<int>(elapse));
+    // Precise: a period of 100 ms should not come late by several.
+    const int timer = startTimer(static_cast<int>(elapse), Qt::PreciseTimer);
     if (timer == 0)
       return false;
     timers_[id] = timer;
