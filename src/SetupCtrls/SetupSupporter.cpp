@@ -237,6 +237,9 @@ void TSetupSupporter::BuildHelpForm(TCustomForm* mainForm)
   start->SetLeft((FHelpForm->ClientWidth() - start->Width()) / 2);
   start->SetAnchors({akBottom});
   ScaleToScreen(FHelpForm);
+  // Its window is made now, while the program idles, so that the tick that
+  // opens it only has to show it.
+  FHelpForm->HandleNeeded();
 }
 
 // Larger screens get a proportionally larger help window; fonts stay.
