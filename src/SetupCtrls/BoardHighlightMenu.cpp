@@ -91,15 +91,10 @@ void TBoardHighlight::MenuItemClick(TObject* Sender)
       FPopup->Close();
       return;
     }
-    if (!OnBoardImage())
-      return;
-    TWinControl* parent = Parent();
-    const int count = parent->ControlCount();
-    for (int i = 0; i < count && i < parent->ControlCount(); ++i) {
-      TControl* control = parent->Controls(i);
-      if (IsGroupMember(control) && static_cast<TBoardHighlight*>(control)->FPopup != nullptr)
-        static_cast<TBoardHighlight*>(control)->MenuItemClick(Sender);
-    }
+    WalkGroup([Sender](TBoardHighlight* member) {
+      if (member->FPopup != nullptr)
+        member->MenuItemClick(Sender);
+    });
     return;
   }
   Perform(CM_MOUSEENTER, 0, 0);
