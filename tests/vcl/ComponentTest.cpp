@@ -19,13 +19,14 @@ public:
   }
   ~TTracked() override { log_->push_back(label_); }
 
-  std::vector<std::pair<TComponent*, TOperation>> notifications;
+  // By name: the component may be gone by the time the test looks.
+  std::vector<std::pair<std::string, TOperation>> notifications;
 
 protected:
   void Notification(TComponent* component, TOperation operation) override
   {
     TComponent::Notification(component, operation);
-    notifications.emplace_back(component, operation);
+    notifications.emplace_back(component->Name(), operation);
   }
 
 private:
@@ -59,9 +60,10 @@ TEST(Component, FreeingAnOwnedComponentRemovesItFromItsOwner)
   std::vector<std::string> log;
   TTracked root(nullptr, "root", &log);
   auto* child = new TTracked(&root, "child", &log);
+  child->SetName("Child");
   delete child;
   EXPECT_EQ(root.ComponentCount(), 0);
-  EXPECT_EQ(root.notifications.back(), std::make_pair(static_cast<TComponent*>(child), opRemove));
+  EXPECT_EQ(root.notifications.back(), std::make_pair(std::string("Child"), opRemove));
 }
 
 TEST(Component, FindComponentIgnoresCase)
