@@ -24,8 +24,8 @@ while [ $# -gt 0 ]; do
 done
 [ ${#platforms[@]} -gt 0 ] || platforms=(offscreen xvfb)
 
-scripts/deps.sh
-if ! log=$(cmake --preset release 2>&1 && cmake --build --preset release --target bench_runner 2>&1); then
+scripts/deps.sh bench
+if ! log=$(cmake --preset release -DBOARDSETUP_BENCH=ON 2>&1 && cmake --build --preset release --target bench_runner 2>&1); then
   echo "$log" >&2
   exit 1
 fi

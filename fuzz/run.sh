@@ -32,7 +32,7 @@ if [ $# -ge 1 ] && [[ $1 =~ ^[0-9]+$ ]]; then
   shift
 fi
 
-scripts/deps.sh
+scripts/deps.sh fuzz
 if ! log=$(cmake --preset fuzz 2>&1 && cmake --build --preset fuzz --target "fuzz_$target" 2>&1); then
   echo "$log" >&2
   exit 1

@@ -1,14 +1,53 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs to build, test and run.
+# Installs the Debian packages that a task needs, with apt-get as root, or
+# prints the command to run otherwise.
+#
+#   scripts/deps.sh LIST...          install what is missing
+#   scripts/deps.sh --print LIST...  print the packages, one a line
+#
+# Lists: run (build and start the program), test (build and run every test),
+# bench (benchmarks), fuzz (libFuzzer targets).
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libjpeg62-turbo-dev libjpeg-turbo-progs
-  libgtest-dev libbenchmark-dev
-  xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
-)
+list_packages() {
+  case $1 in
+    run) echo cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev ;;
+    test)
+      list_packages run
+      echo libgtest-dev libgmock-dev libjpeg-turbo-progs \
+        xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
+      ;;
+    bench)
+      list_packages run
+      echo libbenchmark-dev xvfb openbox xdotool x11-utils
+      ;;
+    fuzz) list_packages run; echo clang libclang-rt-dev ;;
+    *)
+      echo "scripts/deps.sh: unknown list '$1' (run, test, bench, fuzz)" >&2
+      return 2
+      ;;
+  esac
+}
+
+print_only=
+if [ "${1:-}" = --print ]; then
+  print_only=1
+  shift
+fi
+[ $# -gt 0 ] || { echo "usage: scripts/deps.sh [--print] LIST..." >&2; exit 2; }
+
+packages=()
+for list in "$@"; do
+  listed=$(list_packages "$list") || exit 2
+  read -r -a words <<<"${listed//$'\n'/ }"
+  packages+=("${words[@]}")
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+
+if [ -n "$print_only" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do
