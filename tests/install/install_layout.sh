@@ -64,4 +64,5 @@ check_icon
 example_paths=$(run_paths "$prefix/$bindir/ExampleHost")
 [ -f "${example_paths//\$ORIGIN/$prefix/$bindir}/libKPXWDM.so" ] ||
   fail "ExampleHost's run path ($example_paths) misses the installed simulator"
+bash "$(dirname "$0")/check_run_paths.sh" "$prefix" >/dev/null || fail "unsafe run path in the installed files"
 echo "install layout OK"
