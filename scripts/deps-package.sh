@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the package test needs on top of scripts/deps.sh:
-# making .deb files and checking them.
+# dpkg-shlibdeps and file for CPack's dependency list, lintian and the AppStream
+# validator for the checks.
 set -euo pipefail
 
 packages=(
-  dpkg-dev fakeroot file lintian appstream
+  dpkg-dev file lintian appstream
 )
 
 missing=()

@@ -11,6 +11,13 @@ cmake=$1 cpack=$2 source=$3 build=$4 type=$5
 app_id=org.example.BoardSetup
 program=board-setup
 
+check_tools() {
+  local tool
+  for tool in dpkg-shlibdeps file lintian appstreamcli desktop-file-validate; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: scripts/deps.sh and scripts/deps-package.sh install it"
+  done
+}
+
 release_build() {
   if [ "$type" = Release ]; then
     release=$build
@@ -90,6 +97,7 @@ check_start() {
     fail "window class $(xprop -id "$window" WM_CLASS), the desktop entry expects $class"
 }
 
+check_tools
 release_build
 make_packages
 check_lintian
