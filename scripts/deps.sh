@@ -5,8 +5,9 @@
 #   scripts/deps.sh LIST...          install what is missing
 #   scripts/deps.sh --print LIST...  print the packages, one a line
 #
-# Lists: run (build and start the program), test (build and run every test),
-# bench (benchmarks), fuzz (libFuzzer targets).
+# Lists: run (build and start the program), test (build and run every test,
+# the Debian packages' test included), bench (benchmarks), fuzz (libFuzzer
+# targets).
 set -euo pipefail
 
 list_packages() {
@@ -15,7 +16,8 @@ list_packages() {
     test)
       list_packages run
       echo libgtest-dev libgmock-dev libjpeg-turbo-progs \
-        xvfb openbox xdotool x11-utils imagemagick desktop-file-utils
+        xvfb openbox xdotool x11-utils imagemagick desktop-file-utils \
+        dpkg-dev file lintian appstream
       ;;
     bench)
       list_packages run

@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <array>
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace icon {
 namespace {
@@ -21,9 +23,13 @@ enum Colour : int { Black = 0, Green = 2, Olive = 3, Silver = 7, Grey = 8, Lime 
 
 QColor colour(Colour c) { return QColor::fromRgb(standardPalette[c]); }
 
-void fill(QPainter& p, const QRect& r, Colour c) { p.fillRect(r, colour(c)); }
+// The drawing is a list of palette-coloured rectangles on the 32 x 32 grid, so
+// every size and the scalable outline come from the same shapes.
+using Patches = std::vector<std::pair<QRect, Colour>>;
 
-void paintCard(QPainter& p)
+void fill(Patches& p, const QRect& r, Colour c) { p.emplace_back(r, c); }
+
+void paintCard(Patches& p)
 {
     fill(p, QRect(3, 5, 27, 19), Green);
     fill(p, QRect(3, 5, 27, 1), Lime);
@@ -32,7 +38,7 @@ void paintCard(QPainter& p)
     fill(p, QRect(29, 6, 1, 18), Black);
 }
 
-void paintFingers(QPainter& p)
+void paintFingers(Patches& p)
 {
     fill(p, QRect(10, 24, 16, 4), Olive);
     for (int x = 11; x < 25; x += 2)
@@ -40,7 +46,7 @@ void paintFingers(QPainter& p)
             fill(p, QRect(x, 24, 1, 3), Yellow);
 }
 
-void paintConnector(QPainter& p)
+void paintConnector(Patches& p)
 {
     fill(p, QRect(0, 7, 5, 15), Silver);
     fill(p, QRect(1, 9, 3, 11), Grey);
@@ -48,7 +54,7 @@ void paintConnector(QPainter& p)
         fill(p, QRect(2, y, 1, 1), Black);
 }
 
-void paintChipAndJumper(QPainter& p)
+void paintChipAndJumper(Patches& p)
 {
     fill(p, QRect(15, 9, 8, 8), Black);
     fill(p, QRect(16, 10, 1, 1), Grey);
@@ -131,18 +137,38 @@ void putMask(std::vector<unsigned char>& out, const QImage& icon)
         }
 }
 
-}
-
-QImage paintMainIcon()
+Patches mainIconPatches()
 {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+    Patches p;
     paintCard(p);
     paintFingers(p);
     paintConnector(p);
     paintChipAndJumper(p);
+    return p;
+}
+
+}
+
+QImage paintMainIcon(int scale)
+{
+    QImage image(side * scale, side * scale, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    for (const auto& [area, c] : mainIconPatches())
+        p.fillRect(QRect(area.topLeft() * scale, area.size() * scale), colour(c));
     return image;
+}
+
+std::string mainIconSvg()
+{
+    std::ostringstream svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << side << "\" height=\"" << side
+        << "\" viewBox=\"0 0 " << side << ' ' << side << "\" shape-rendering=\"crispEdges\">\n";
+    for (const auto& [area, c] : mainIconPatches())
+        svg << "  <rect x=\"" << area.x() << "\" y=\"" << area.y() << "\" width=\"" << area.width()
+            << "\" height=\"" << area.height() << "\" fill=\"" << colour(c).name().toStdString() << "\"/>\n";
+    svg << "</svg>\n";
+    return svg.str();
 }
 
 std::vector<unsigned char> encodeIco(const QImage& icon)

@@ -5,6 +5,7 @@
 #include <QColorSpace>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QXmlStreamReader>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -237,6 +238,42 @@ TEST(IconWriter, RejectsWhatAFourBitIconCannotHold)
     QImage small(16, 16, QImage::Format_ARGB32);
     small.fill(Qt::black);
     EXPECT_THROW(icon::encodeIco(small), std::invalid_argument);
+}
+
+TEST(DesktopIcons, EnlargeEveryPixelToABlock)
+{
+    const QImage small = icon::paintMainIcon();
+    const QImage large = icon::paintMainIcon(4);
+    ASSERT_EQ(large.size(), QSize(128, 128));
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            ASSERT_EQ(large.pixel(x, y), small.pixel(x / 4, y / 4)) << x << "," << y;
+}
+
+// Paints the SVG's rectangles the way a renderer at 32 px would.
+QImage rasteriseRects(const std::string& svg)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QXmlStreamReader xml(QByteArray::fromStdString(svg));
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"svg")
+            continue;
+        EXPECT_EQ(xml.name(), u"rect");
+        const auto a = xml.attributes();
+        p.fillRect(QRect(a.value("x").toInt(), a.value("y").toInt(), a.value("width").toInt(),
+                         a.value("height").toInt()),
+                   QColor(a.value("fill").toString()));
+        xml.skipCurrentElement();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return image;
+}
+
+TEST(DesktopIcons, ScalableOutlineShowsTheWindowIcon)
+{
+    EXPECT_EQ(rasteriseRects(icon::mainIconSvg()), icon::paintMainIcon());
 }
 
 // The outputs are committed, so regenerating them must give the same bytes.

@@ -53,6 +53,8 @@ expect_shown "Factory Use" "pointer back over the factory jumpers"
 xdotool click 1
 point_at "$away"
 expect_stays "Factory Use" "pinned by a click"
+# The view software centres show; BOARDSETUP_SCREENSHOT names the PNG to write.
+[ -z "${BOARDSETUP_SCREENSHOT:-}" ] || import -window root "$BOARDSETUP_SCREENSHOT"
 enter_popup "Factory Use"
 point_at "$away"
 expect_stays "Factory Use" "pinned, leaving the popup"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, first the default components and
-# then the simulator as well, and checks what lands where.
+# then the simulator with the example host as well, and checks what lands where.
 #   install_layout.sh CMAKE BUILD_DIR BINDIR DATADIR SIMULATOR_LIBDIR SOURCE_ICON
 set -euo pipefail
 
@@ -8,8 +8,9 @@ cmake=$1 build=$(realpath "$2") bindir=$3 datadir=$4 simulator_libdir=$5 source_
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
-desktop=$prefix/$datadir/applications/board-setup.desktop
-icon=$prefix/$datadir/icons/hicolor/32x32/apps/board-setup.png
+program=board-setup
+example_host=board-setup-example-host
+icon=$prefix/$datadir/icons/hicolor/32x32/apps/$program.png
 simulator=$prefix/$simulator_libdir/libKPXWDM.so
 
 fail() {
@@ -21,23 +22,28 @@ run_paths() {
   readelf -d "$1" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p' | tr ':' '\n'
 }
 
-check_programs() {
-  local program path
-  for program in Settings ExampleHost; do
-    [ -x "$prefix/$bindir/$program" ] || fail "$bindir/$program missing or not executable"
-    while read -r path; do
-      case "$path" in
-        "$build" | "$build"/*) fail "$program searches the build tree: $path" ;;
-      esac
-    done < <(run_paths "$prefix/$bindir/$program")
-  done
-  [ -z "$(run_paths "$prefix/$bindir/Settings")" ] || fail "Settings carries a run path"
+check_installed_program() {
+  local name=$1 path
+  [ -x "$prefix/$bindir/$name" ] || fail "$bindir/$name missing or not executable"
+  while read -r path; do
+    case "$path" in
+      "$build" | "$build"/*) fail "$name searches the build tree: $path" ;;
+    esac
+  done < <(run_paths "$prefix/$bindir/$name")
+}
+
+check_program() {
+  check_installed_program "$program"
+  [ -z "$(run_paths "$prefix/$bindir/$program")" ] || fail "$program carries a run path"
+  [ ! -e "$prefix/$bindir/Settings" ] || fail "installed under its build name as well"
 }
 
 check_desktop_entry() {
-  [ -f "$desktop" ] || fail "desktop entry missing"
-  grep -qx 'Exec=Settings' "$desktop" || fail "desktop entry does not start Settings"
-  grep -qx 'Icon=board-setup' "$desktop" || fail "desktop entry names another icon"
+  local entries=("$prefix/$datadir"/applications/*.desktop)
+  [ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || fail "not one desktop entry: ${entries[*]}"
+  desktop=${entries[0]}
+  grep -qx "Exec=$program" "$desktop" || fail "desktop entry does not start $program"
+  grep -qx "Icon=$program" "$desktop" || fail "desktop entry names another icon"
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop entry does not validate"
   else
@@ -54,15 +60,17 @@ check_icon() {
 }
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
-check_programs
+check_program
 check_desktop_entry
 check_icon
 [ ! -e "$simulator" ] || fail "simulator installed without asking for its component"
+[ ! -e "$prefix/$bindir/$example_host" ] || fail "example host installed without the simulator"
 
 "$cmake" --install "$build" --prefix "$prefix" --component simulator >/dev/null
 [ -f "$simulator" ] || fail "simulator component did not install $simulator_libdir/libKPXWDM.so"
-example_paths=$(run_paths "$prefix/$bindir/ExampleHost")
+check_installed_program "$example_host"
+example_paths=$(run_paths "$prefix/$bindir/$example_host")
 [ -f "${example_paths//\$ORIGIN/$prefix/$bindir}/libKPXWDM.so" ] ||
-  fail "ExampleHost's run path ($example_paths) misses the installed simulator"
+  fail "the example host's run path ($example_paths) misses the installed simulator"
 bash "$(dirname "$0")/check_run_paths.sh" "$prefix" >/dev/null || fail "unsafe run path in the installed files"
 echo "install layout OK"
