@@ -92,7 +92,15 @@ std::string TExampleForm::GetCardString(TObject*, int CardIndex)
 }
 
 // Calibration does not depend on the cards window having loaded the library.
-void TExampleForm::BeginCalib(TObject*) { LLKPXWDM::LoadDriver(); }
+// It asks once: a library that lacks an entry point would otherwise be
+// loaded again at every pass.
+void TExampleForm::BeginCalib(TObject*)
+{
+  if (FDriverRequested)
+    return;
+  FDriverRequested = true;
+  LLKPXWDM::LoadDriver();
+}
 
 // Without a reading the flag stays as it is, so a pass without any asks the
 // user what to do.

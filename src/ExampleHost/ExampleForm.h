@@ -33,6 +33,9 @@ public:
   std::string GetCalibString(TObject* Sender, std::uint8_t Channel, bool& ItsAllBad);
   void StartButtonClick(TObject* Sender);
   void StopButtonClick(TObject* Sender);
+
+private:
+  bool FDriverRequested = false;
 };
 
 extern TExampleForm* ExampleForm;

@@ -1,6 +1,7 @@
 #include "SetupCtrls/BoardHighlight.h"
 
 #include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "vcl/TypInfo.h"
 
@@ -48,8 +49,12 @@ TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner)
   ApplyHighlightType(htSettings);
 }
 
+// A host may free a highlight while the program runs: its group is left as
+// if the popup had closed, and its menu item with a handler that lives.
 TBoardHighlight::~TBoardHighlight()
 {
+  ReleasePopup();
+  HandOverMenuItem();
   FIdleBitmap.reset();
   FHotBitmap.reset();
   FLitBitmap.reset();
@@ -135,11 +140,22 @@ void TBoardHighlight::PrepareFirstPaint()
 {
   RenderImages();
   if (Parent() != nullptr && Parent()->ClassNameIs("TBoardImage")) {
-    FBoardMenu = static_cast<TBoardImage*>(Parent())->Menu;
+    SetBoardMenu(static_cast<TBoardImage*>(Parent())->Menu());
     RegisterMenuItem();
   } else {
-    FBoardMenu = nullptr;
+    SetBoardMenu(nullptr);
   }
+}
+
+void TBoardHighlight::SetBoardMenu(TMainMenu* value)
+{
+  if (value == FBoardMenu)
+    return;
+  if (FBoardMenu != nullptr)
+    FBoardMenu->RemoveFreeNotification(this);
+  FBoardMenu = value;
+  if (FBoardMenu != nullptr)
+    FBoardMenu->FreeNotification(this);
 }
 
 bool TBoardHighlight::OnBoardImage() const { return Parent() != nullptr && Parent()->ClassNameIs("TBoardImage"); }
@@ -155,6 +171,12 @@ bool TBoardHighlight::IsGroupMember(const TControl* control) const
 void TBoardHighlight::Notification(TComponent* component, TOperation operation)
 {
   TGraphicControl::Notification(component, operation);
-  if (operation == opRemove && component == FRadioPanel)
+  if (operation != opRemove)
+    return;
+  if (component == FRadioPanel)
     FRadioPanel = nullptr;
+  if (component == FBoardMenu)
+    FBoardMenu = nullptr;
+  if (component == FPopup)
+    PopupFreed();
 }

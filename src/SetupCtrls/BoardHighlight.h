@@ -82,6 +82,12 @@ public:
 
 protected:
   void PrepareFirstPaint();
+  void SetBoardMenu(TMainMenu* value);
+  // Closes a shown popup and leaves the group without this highlight.
+  void ReleasePopup();
+  // The popup went without closing: the group is left as a close leaves it.
+  void PopupFreed();
+  void HandOverMenuItem();
   void RegisterMenuItem();
   TBitmap* ShownImage() const;
   void Notification(TComponent* component, TOperation operation) override;

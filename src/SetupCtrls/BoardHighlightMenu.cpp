@@ -137,6 +137,24 @@ std::pair<TMenuItem*, int> FindTitleItem(TMainMenu* menu, const char* groupCapti
 
 }
 
+void TBoardHighlight::HandOverMenuItem()
+{
+  if (FBoardMenu == nullptr)
+    return;
+  const auto [group, index] = FindTitleItem(FBoardMenu, GroupOf(FHighlightType).caption, FTitle);
+  if (group == nullptr)
+    return;
+  TMenuItem* item = group->Items(index);
+  if (item->OnClick != TNotifyEvent(this, &TBoardHighlight::MenuItemClick))
+    return;
+  TBoardHighlight* heir = nullptr;
+  WalkGroup([this, &heir](TBoardHighlight* member) {
+    if (heir == nullptr && member != this)
+      heir = member;
+  });
+  item->OnClick = heir != nullptr ? TNotifyEvent(heir, &TBoardHighlight::MenuItemClick) : TNotifyEvent();
+}
+
 void TBoardHighlight::NavigateMenu(int step)
 {
   if (FBoardMenu == nullptr)

@@ -205,7 +205,6 @@ void TBoardHighlight::BuildPopupContent(int memoHeight)
   const int ch = FPopup->ClientHeight();
 
   auto* status = new TStatusBar(FPopup);
-  FPopup->PopupStatus = status;
   status->SetName("PopupStatus");
   status->SetAlign(alNone);
   status->SetBounds(0, ch - StatusBarHeight, cw, StatusBarHeight);
@@ -262,6 +261,29 @@ void TBoardHighlight::PopupClose(TObject*, TCloseAction&)
   FPopup->FCloseOnLeave = false;
   ClearShowing();
   WalkGroup([](TBoardHighlight* member) { member->ClearShowing(); });
+}
+
+void TBoardHighlight::ReleasePopup()
+{
+  if (FPopup == nullptr)
+    return;
+  if (FPopup->Visible())
+    FPopup->Close();
+  if (FPopupActive)
+    SetPopupActive(false);
+  FPopup->FHighlight = nullptr;
+  FPopup->OnClose = nullptr;
+}
+
+void TBoardHighlight::PopupFreed()
+{
+  FPopup = nullptr;
+  FPinned = false;
+  SetMenuChecked(false);
+  ClearShowing();
+  WalkGroup([](TBoardHighlight* member) { member->ClearShowing(); });
+  if (FPopupActive)
+    SetPopupActive(false);
 }
 
 void TBoardHighlight::ClearShowing()

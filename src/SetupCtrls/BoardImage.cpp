@@ -12,13 +12,46 @@ TBoardImage::TBoardImage(TComponent* owner) : TCustomPanel(owner), FPicture(std:
   FAspect = 1.0;
   SetAutoSize(true);
   FScale = true;
-  Menu = nullptr;
+  FMenu = nullptr;
   CenterOnForm = true;
   FPlaced = false;
   SetStretch(false);
 }
 
 TBoardImage::~TBoardImage() { FPicture.reset(); }
+
+void TBoardImage::SetFirst(TBoardHighlight* value)
+{
+  if (value == FFirst)
+    return;
+  if (FFirst != nullptr)
+    FFirst->RemoveFreeNotification(this);
+  FFirst = value;
+  if (FFirst != nullptr)
+    FFirst->FreeNotification(this);
+}
+
+void TBoardImage::SetMenu(TMainMenu* value)
+{
+  if (value == FMenu)
+    return;
+  if (FMenu != nullptr)
+    FMenu->RemoveFreeNotification(this);
+  FMenu = value;
+  if (FMenu != nullptr)
+    FMenu->FreeNotification(this);
+}
+
+void TBoardImage::Notification(TComponent* component, TOperation operation)
+{
+  TCustomPanel::Notification(component, operation);
+  if (operation != opRemove)
+    return;
+  if (component == FFirst)
+    FFirst = nullptr;
+  if (component == FMenu)
+    FMenu = nullptr;
+}
 
 const TClassInfo& TBoardImage::StaticClassInfo()
 {
@@ -188,9 +221,9 @@ void TBoardImage::Dispatch(TMessage& message)
 // message: the popup opens pinned, so the leave keeps it.
 void TBoardImage::WMShowFirst(TMessage& message)
 {
-  if (First == nullptr)
+  if (FFirst == nullptr)
     return;
-  First->CMMouseEnter(message);
-  First->Click();
-  First->CMMouseLeave(message);
+  FFirst->CMMouseEnter(message);
+  FFirst->Click();
+  FFirst->CMMouseLeave(message);
 }

@@ -19,8 +19,11 @@ public:
   ~TBoardImage() override;
   static const TClassInfo& StaticClassInfo();
 
-  TBoardHighlight* First = nullptr;
-  TMainMenu* Menu = nullptr;
+  // Neither is owned; each is forgotten when it is freed.
+  TBoardHighlight* First() const { return FFirst; }
+  void SetFirst(TBoardHighlight* value);
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* value);
   bool CenterOnForm = true;
 
   bool Scale() const { return FScale; }
@@ -48,17 +51,18 @@ public:
   void Dispatch(TMessage& message) override;
 
 protected:
+  void Notification(TComponent* component, TOperation operation) override;
   void Paint() override;
   void WMShowFirst(TMessage& message);
 
 private:
-  void SetFirst(TBoardHighlight* value) { First = value; }
-  void SetMenu(TMainMenu* value) { Menu = value; }
   void SetCenterOnForm(bool value) { CenterOnForm = value; }
   void ApplyPicture(TObject* sender);
   bool NotifyPaletteChange();
   TRect PictureRect() const;
 
+  TBoardHighlight* FFirst = nullptr;
+  TMainMenu* FMenu = nullptr;
   std::unique_ptr<TPicture> FPicture;
   bool FScale = true;
   bool FCenter = false;

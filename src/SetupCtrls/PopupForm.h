@@ -10,8 +10,9 @@ class TBoardHighlight;
 class TPopupForm : public TForm {
   VCL_CLASS(TPopupForm)
 public:
-  explicit TPopupForm(TComponent* owner) : TForm(owner) {}
+  explicit TPopupForm(TComponent* owner) : TForm(owner) { PublishField("PopupStatus", &PopupStatus); }
 
+  // Follows the component of that name: nil once it is freed.
   TStatusBar* PopupStatus = nullptr;
   TBoardHighlight* FHighlight = nullptr;
   // Armed when the mouse moved from the highlight into the unpinned popup:

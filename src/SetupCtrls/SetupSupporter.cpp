@@ -142,6 +142,23 @@ TSetupSupporter::~TSetupSupporter()
   DeallocateHWnd(FTimerWindow);
 }
 
+// The header and the windows belong to the main form; one that a host frees
+// is forgotten here.
+void TSetupSupporter::Notification(TComponent* component, TOperation operation)
+{
+  TComponent::Notification(component, operation);
+  if (operation != opRemove)
+    return;
+  if (component == FHeaderLabel)
+    FHeaderLabel = nullptr;
+  if (component == FHelpForm)
+    FHelpForm = nullptr;
+  if (component == FTechForm)
+    FTechForm = nullptr;
+  if (component == FPCIForm)
+    FPCIForm = nullptr;
+}
+
 const TClassInfo& TSetupSupporter::StaticClassInfo()
 {
   using S = TSetupSupporter;
@@ -195,11 +212,13 @@ void TSetupSupporter::BuildHeader(TCustomForm* mainForm)
   FHeaderLabel = AddCentredBoldLabel(mainForm, "HeaderLabel", 18, "Tahoma");
   FHeaderLabel->Font()->SetColor(clBlack);
   FHeaderLabel->SetParent(mainForm);
+  FHeaderLabel->FreeNotification(this);
 }
 
 void TSetupSupporter::BuildHelpForm(TCustomForm* mainForm)
 {
   FHelpForm = NewWindow<THelpForm>(mainForm, "HelpForm", "Instructions for Settings utility", poMainFormCenter);
+  FHelpForm->FreeNotification(this);
 
   auto* label = AddCentredBoldLabel(FHelpForm, "HelpLabel", 12, "Verdana");
   FHelpForm->HelpLabel = label;
@@ -257,6 +276,7 @@ void TSetupSupporter::ScaleToScreen(TCustomForm* form)
 void TSetupSupporter::BuildTechForm(TCustomForm* mainForm)
 {
   FTechForm = NewWindow<TTechForm>(mainForm, "TechForm", "Technical Support", poDefaultPosOnly);
+  FTechForm->FreeNotification(this);
   auto* memo = AddReadOnlyMemo(FTechForm, "TechMemo");
   FTechForm->TechMemo = memo;
   memo->SetText(TechText());
@@ -275,6 +295,7 @@ bool TSetupSupporter::BuildPCIForm(TCustomForm* mainForm)
 {
   AddDisplayPCIItem(mainForm);
   FPCIForm = NewWindow<TPCIForm>(mainForm, "PCIForm", FCardName + " Cards installed", poDefaultPosOnly);
+  FPCIForm->FreeNotification(this);
   FPCIForm->Show();
   auto* memo = AddReadOnlyMemo(FPCIForm, "PCIMemo");
   FPCIForm->PCIMemo = memo;
@@ -332,7 +353,10 @@ bool TSetupSupporter::ListCards()
 
 void TSetupSupporter::CloseButtonClick(TObject* Sender)
 {
-  if (TWinControl* window = CheckedCast<TControl>(Sender)->Parent())
+  const auto* button = CheckedCast<TControl>(Sender);
+  if (button == nullptr)
+    throw EInvalidOperation("A Close button was clicked without naming itself");
+  if (TWinControl* window = button->Parent())
     window->Hide();
 }
 

@@ -78,6 +78,7 @@ public:
   void TimerWndProc(TMessage& Message);
 
 protected:
+  void Notification(TComponent* component, TOperation operation) override;
   void UpdateTimer();
   void TimerTick();
 

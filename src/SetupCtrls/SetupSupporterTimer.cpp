@@ -10,6 +10,19 @@ namespace {
 constexpr UINT_PTR TimerId = 1;
 constexpr UINT TimerPeriod = 100;
 
+// The control a calibration entry's variable holds at this moment.
+template <typename T>
+T* ControlIn(T** variable, const char* what)
+{
+  if (variable == nullptr || *variable == nullptr)
+    throw EInvalidOperation(std::string("The calibration control's ") + what + " is not assigned");
+  return *variable;
+}
+
+const char* const ChannelListName = "channel list";
+const char* const StartStopButtonName = "start/stop button";
+const char* const HiddenControlName = "hidden control";
+
 }
 
 void TSetupSupporter::UpdateTimer()
@@ -60,7 +73,8 @@ void TSetupSupporter::TimerWndProc(TMessage& Message)
 void TSetupSupporter::TimerTick()
 {
   if (FShowHelpPending) {
-    FHelpForm->Show();
+    if (FHelpForm != nullptr)
+      FHelpForm->Show();
     FShowHelpPending = false;
     UpdateTimer();
     return;
@@ -78,6 +92,12 @@ void TSetupSupporter::CalibrationPass()
                             "OnGetCalibString Not Assigned", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
     ResetButtons(this);
     return;
+  }
+  // Every entry is checked before the pass changes anything.
+  for (const TCalibControl& control : FCalibControls) {
+    ControlIn(control.ChannelList, ChannelListName);
+    ControlIn(control.StartStopButton, StartStopButtonName);
+    ControlIn(control.HiddenControl, HiddenControlName);
   }
   for (const TCalibControl& control : FCalibControls)
     (*control.HiddenControl)->Hide();
@@ -102,15 +122,16 @@ void TSetupSupporter::WriteChannelLine(std::uint8_t Channel, const std::string& 
 {
   const std::string line = "Channel " + IntToStr(Channel) + "\t" + Text;
   for (const TCalibControl& control : FCalibControls)
-    (*control.ChannelList)->Lines()->Put(Channel, line);
+    ControlIn(control.ChannelList, ChannelListName)->Lines()->Put(Channel, line);
 }
 
 void TSetupSupporter::ResetButtons(TObject*)
 {
   if (ChangeButtons)
     for (const TCalibControl& control : FCalibControls) {
-      (*control.StartStopButton)->OnClick = OnStartButtonClick;
-      (*control.StartStopButton)->SetCaption("Start");
+      TButton* button = ControlIn(control.StartStopButton, StartStopButtonName);
+      button->OnClick = OnStartButtonClick;
+      button->SetCaption("Start");
     }
   SetCalibrating(false);
 }

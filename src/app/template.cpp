@@ -34,16 +34,32 @@ const TClassInfo& TMainForm::StaticClassInfo()
   return info;
 }
 
-void TMainForm::Howtousethisprogram1Click(TObject*) { SetSup->HelpForm()->SetVisible(true); }
+namespace {
+
+// The supporter builds its windows at the first idle moment, and a host may
+// free them; a menu choice without its window is reported.
+void Shown(TCustomForm* window, const char* what)
+{
+  if (window == nullptr)
+    throw EInvalidOperation(std::string("There is no ") + what + " window to show");
+  window->SetVisible(true);
+}
+
+}
+
+void TMainForm::Howtousethisprogram1Click(TObject*) { Shown(SetSup != nullptr ? SetSup->HelpForm() : nullptr, "help"); }
 
 void TMainForm::DisplayClick(TObject*)
 {
-  if (SetSup->PCIForm() != nullptr)
+  if (SetSup != nullptr && SetSup->PCIForm() != nullptr)
     SetSup->PCIForm()->SetVisible(true);
 }
 
 void TMainForm::Exit2Click(TObject*) { Close(); }
 
-void TMainForm::TechnicalSupport1Click(TObject*) { SetSup->TechForm()->SetVisible(true); }
+void TMainForm::TechnicalSupport1Click(TObject*)
+{
+  Shown(SetSup != nullptr ? SetSup->TechForm() : nullptr, "technical-support");
+}
 
 void TMainForm::FormCreate(TObject*) { Application->OnIdle = TIdleEvent(SetSup, &TSetupSupporter::ApplicationIdle); }

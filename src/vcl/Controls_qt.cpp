@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <exception>
 #include <optional>
+#include <string>
 
 QColor ToQColor(TColor color)
 {
@@ -22,12 +24,32 @@ QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(
 
 std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 
-void HandleGuardedException(TObject* sender)
+namespace {
+
+std::string Describe(const std::exception_ptr& exception)
 {
   try {
+    std::rethrow_exception(exception);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown exception";
+  }
+}
+
+}
+
+void HandleGuardedException(TObject* sender)
+{
+  const std::exception_ptr original = std::current_exception();
+  try {
+    if (Application == nullptr)
+      throw Exception("No application to report it");
     Application->HandleException(sender);
   } catch (...) {
-    // The report itself failed; there is nobody left to tell.
+    // Nothing is left to show it; the loop goes on all the same.
+    qWarning("An exception could not be reported (%s): %s", Describe(original).c_str(),
+             Describe(std::current_exception()).c_str());
   }
 }
 
@@ -291,7 +313,8 @@ void TWinControl::SyncNativeBounds()
   if (!native_ || Parent() == nullptr)
     return;
   if (PaintInProgress()) {
-    QMetaObject::invokeMethod(native_->Window(), [this] { SyncNativeBounds(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        native_->Window(), [this] { Guarded(this, [this] { SyncNativeBounds(); }); }, Qt::QueuedConnection);
     return;
   }
   native_->applying = true;

@@ -322,24 +322,6 @@ void TApplication::HandleException(TObject* sender)
   }
 }
 
-void TApplication::Idle()
-{
-  if (in_idle_ || terminated_ || WaitingForFirstPaint())
-    return;
-  in_idle_ = true;
-  UpdateMouseControl();
-  bool done = true;
-  try {
-    if (OnIdle)
-      OnIdle(this, done);
-  } catch (...) {
-    HandleException(this);
-  }
-  in_idle_ = false;
-  if (!done)
-    IdleAgainSoon();
-}
-
 TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
 
 void TScreen::RemoveForm(TCustomForm* form)

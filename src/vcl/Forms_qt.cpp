@@ -99,7 +99,8 @@ void TCustomForm::SyncNativeBounds()
   if (!HandleAllocated() || Native()->applying)
     return;
   if (PaintInProgress()) {
-    QMetaObject::invokeMethod(Native()->Window(), [this] { SyncNativeBounds(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        Native()->Window(), [this] { Guarded(this, [this] { SyncNativeBounds(); }); }, Qt::QueuedConnection);
     return;
   }
   QWidget* window = Native()->Window();
@@ -304,6 +305,24 @@ void TApplication::Terminate()
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
+// Reached from Qt (the dispatcher about to wait, two timers): an exception
+// is reported and the next idle moment runs again.
+void TApplication::Idle()
+{
+  if (in_idle_ || terminated_ || WaitingForFirstPaint())
+    return;
+  in_idle_ = true;
+  bool done = true;
+  Guarded(this, [&] {
+    UpdateMouseControl();
+    if (OnIdle)
+      OnIdle(this, done);
+  });
+  in_idle_ = false;
+  if (!done)
+    IdleAgainSoon();
+}
+
 void TApplication::IdleAgainSoon()
 {
   QTimer::singleShot(0, [this] { Idle(); });
@@ -356,9 +375,13 @@ std::unique_ptr<QApplication>& PlatformApplication()
 void LoadApplicationIcon()
 {
   const TResourceData icon = FindResource("MAINICON");
+  if (icon.empty())
+    return;
   QPixmap pixmap;
-  if (!icon.empty() && pixmap.loadFromData(icon.data(), static_cast<uint>(icon.size())))
+  if (pixmap.loadFromData(icon.data(), static_cast<uint>(icon.size())))
     QApplication::setWindowIcon(QIcon(pixmap));
+  else
+    qWarning("The window icon could not be loaded; the windows show the platform's own");
 }
 
 }

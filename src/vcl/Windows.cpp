@@ -23,12 +23,32 @@ FARPROC GetProcAddress(HMODULE module, const char* procName)
 #else
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 
 HMODULE LoadLibrary(const char* fileName) { return static_cast<HMODULE>(dlopen(fileName, RTLD_NOW | RTLD_LOCAL)); }
 
+namespace {
+
+bool DefinedIn(HMODULE module, const void* address)
+{
+  link_map* library = nullptr;
+  Dl_info found{};
+  return dlinfo(module, RTLD_DI_LINKMAP, &library) == 0 && dladdr(address, &found) != 0 && library != nullptr
+         && found.dli_fname != nullptr && std::strcmp(found.dli_fname, library->l_name) == 0;
+}
+
+}
+
+// A name is looked up in the library's dependencies too; only the library's
+// own definition counts, as with the system's GetProcAddress.
 FARPROC GetProcAddress(HMODULE module, const char* procName)
 {
-  return reinterpret_cast<FARPROC>(dlsym(module, procName));
+  void* address = dlsym(module, procName);
+  if (address == nullptr || !DefinedIn(module, address))
+    return nullptr;
+  return reinterpret_cast<FARPROC>(address);
 }
 
 #endif

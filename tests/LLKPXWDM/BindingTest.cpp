@@ -34,6 +34,7 @@ constexpr LibraryVariant kVariants[] = {
     {"complete", true, "", 2, 2, 1},
     {"without-RelOutPortDWord", true, "RelOutPortDWord", 2, 2, 2},
     {"without-GetNumCards", true, "GetNumCards", std::nullopt, 0, 2},
+    {"foreign-GetNumCards", true, "GetNumCards", std::nullopt, 0, 2},
     {"count-zero", true, "", 0, 0, 1},
     {"count-negative", true, "", -1, 0, 1},
     {"count-top-bit", true, "", INT32_MIN, 0, 1},

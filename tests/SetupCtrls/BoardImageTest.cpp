@@ -363,7 +363,7 @@ TEST(MainFormBoard, PaintsThePhotographPixelForPixel)
   EXPECT_EQ(board->BoundsRect(), Bounds(150, 74, 600, 414));
   EXPECT_FALSE(board->AutoSize());
   EXPECT_TRUE(board->Stretch());
-  EXPECT_EQ(board->Menu, form.MainMenu1);
+  EXPECT_EQ(board->Menu(), form.MainMenu1);
   ASSERT_TRUE(InheritsFrom<TJPEGImage>(board->Picture()->Graphic()));
   EXPECT_TRUE(board->ControlStyle().Contains(csOpaque));
 

@@ -16,7 +16,7 @@ struct MenuBoard {
   MenuBoard() : form(std::make_unique<TForm>(nullptr)), board(new TBoardImage(form.get())), menu(new TMainMenu(form.get()))
   {
     board->SetParent(form.get());
-    board->Menu = menu;
+    board->SetMenu(menu);
     AddTopLevel("&File");
     SetCursorPosOverride(&away);
   }
@@ -196,7 +196,7 @@ TEST_F(MenuTest, HostItemsWithoutAHandlerAreSteppedOver)
 
 TEST_F(MenuTest, WithoutAMenuNothingIsListedAndOnlyDoneActs)
 {
-  board->Menu = nullptr;
+  board->SetMenu(nullptr);
   TBoardHighlight* spot = AddHighlight("&Spot", htOptions);
   AddHighlight("&Other", htOptions);
   board->PaintWindow();

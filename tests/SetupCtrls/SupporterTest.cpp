@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -151,6 +152,47 @@ TEST_F(SupporterTest, HelpTextPieces)
   }
 }
 
+// The run of the help window's document that holds the text.
+std::optional<TRtfRun> RunHolding(const TRtfDocument& document, const std::string& text)
+{
+  for (const TRtfParagraph& paragraph : document.paragraphs)
+    for (const TRtfRun& run : paragraph.runs)
+      if (run.text.find(text) != std::string::npos)
+        return run;
+  return std::nullopt;
+}
+
+TEST_F(SupporterTest, TheHelpWindowShowsItsTitleBoldAndTheCirclesInTheirColours)
+{
+  sup->RunSetup();
+  const TRtfDocument& document = sup->HelpForm()->HelpRich->Document();
+  struct Case {
+    const char* text;
+    int halfPoints;
+    TRtfColor color;
+  };
+  const Case cases[] = {
+      {"VORAN QB-6120(A) Settings Program", 32, {64, 64, 64}},
+      {"Yellow circles", 24, {255, 255, 64}},
+      {"Blue circles", 24, {64, 64, 255}},
+      {"Red circles", 24, {255, 64, 64}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<TRtfRun> run = RunHolding(document, c.text);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->text, c.text) << "a run of its own";
+    EXPECT_TRUE(run->format.bold);
+    EXPECT_EQ(run->format.halfPoints, c.halfPoints);
+    EXPECT_EQ(run->format.color, c.color);
+    EXPECT_EQ(run->format.fontName, "Verdana");
+  }
+  const std::optional<TRtfRun> body = RunHolding(document, "This program will help you");
+  ASSERT_TRUE(body);
+  EXPECT_FALSE(body->format.bold);
+  EXPECT_EQ(body->format.halfPoints, 24);
+}
+
 TEST_F(SupporterTest, ValuesOutsideAsciiAndRtfSpecialsShowAsTyped)
 {
   sup->CompanyName = "Caf\xC3\xA9 {A}\\B";
@@ -290,6 +332,68 @@ TEST_F(SupporterTest, StartHidesTheHelpAndOpensTheFirstPopupPinned)
   ASSERT_NE(form->ConnectorHighlight0->Popup(), nullptr);
   EXPECT_TRUE(form->ConnectorHighlight0->Popup()->Visible());
   EXPECT_TRUE(form->ConnectorHighlight0->Pinned());
+}
+
+// What a handler meets when a window is not there: before the setup built
+// it, or after a host freed it.
+TEST_F(SupporterTest, AMissingWindowOrButtonIsReportedNotUsed)
+{
+  struct Case {
+    const char* what;
+    bool setupFirst;
+    void (*act)(TMainForm*);
+    const char* error;  // empty: the handler does nothing
+  };
+  const Case cases[] = {
+      {"help before the setup", false, [](TMainForm* f) { f->Howtousethisprogram1Click(f->Howtousethisprogram1); },
+       "There is no help window to show"},
+      {"support before the setup", false, [](TMainForm* f) { f->TechnicalSupport1Click(f->TechnicalSupport1); },
+       "There is no technical-support window to show"},
+      {"cards before the setup", false, [](TMainForm* f) { f->DisplayClick(nullptr); }, ""},
+      {"help after the host freed it", true,
+       [](TMainForm* f) {
+         delete f->SetSup->HelpForm();
+         f->Howtousethisprogram1Click(f->Howtousethisprogram1);
+       },
+       "There is no help window to show"},
+      {"support after the host freed it", true,
+       [](TMainForm* f) {
+         delete f->SetSup->TechForm();
+         f->TechnicalSupport1Click(f->TechnicalSupport1);
+       },
+       "There is no technical-support window to show"},
+      {"the supporter freed", true,
+       [](TMainForm* f) {
+         delete f->SetSup;
+         f->Howtousethisprogram1Click(f->Howtousethisprogram1);
+       },
+       "There is no help window to show"},
+      {"Close without its button", true, [](TMainForm* f) { f->SetSup->CloseButtonClick(nullptr); },
+       "A Close button was clicked without naming itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recreate();
+    if (c.setupFirst)
+      sup->RunSetup();
+    std::string error;
+    try {
+      c.act(form);
+    } catch (const EInvalidOperation& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST_F(SupporterTest, AHelpWindowFreedBeforeItsTickIsNotShown)
+{
+  sup->RunSetup();
+  delete sup->HelpForm();
+  EXPECT_EQ(sup->HelpForm(), nullptr);
+  Tick();
+  EXPECT_FALSE(sup->ShowHelpPending());
+  EXPECT_FALSE(TimerRunning());
 }
 
 TEST(SupporterWithoutBoard, StartOnlyHides)
@@ -479,6 +583,21 @@ TEST_F(CalibrationTest, AShortChannelListIsReportedOnceAndCalibrationGoesOn)
   EXPECT_EQ(boxes, 1) << "a tick during the report adds no second one";
   EXPECT_TRUE(sup->Calibrating());
   EXPECT_TRUE(TimerRunning());
+}
+
+TEST_F(CalibrationTest, AnEntryWhoseVariableHoldsNilIsReportedAndThePassChangesNothing)
+{
+  Tick();
+  sup->SetCalibrating(true);
+  TMemo* list = host.list;
+  host.list = nullptr;
+  MessageBoxRecorder boxes;
+  Tick();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "The calibration control's channel list is not assigned.");
+  EXPECT_EQ(host.reads, 0);
+  EXPECT_TRUE(host.hidden->Visible());
+  EXPECT_EQ(list->Lines()->Get(0), "a");
 }
 
 TEST(SupporterWithoutControls, PassesCallTheEventsAndWriteNothing)

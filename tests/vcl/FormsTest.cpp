@@ -3,6 +3,7 @@
 
 #include "support/MessageBoxRecorder.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -150,6 +152,82 @@ TEST(Application, OnIdleRunsWhenTheQueueEmpties)
   Application->OnIdle = nullptr;
   EXPECT_EQ(idler.calls, 1);
 }
+
+// A form whose mouse entry fails, as a highlight's can when its popup is
+// built.
+class TEnterFailingForm : public TForm {
+public:
+  using TForm::TForm;
+  void Dispatch(TMessage& message) override
+  {
+    if (message.Msg == CM_MOUSEENTER) {
+      ++enters;
+      throw Exception("entry failed");
+    }
+    TForm::Dispatch(message);
+  }
+  int enters = 0;
+};
+
+struct IdleFaultCase {
+  const char* what;
+  bool reportFails;
+  const char* box;
+  const char* standardError;
+};
+
+void PrintTo(const IdleFaultCase& c, std::ostream* out) { *out << c.what; }
+
+class IdleFaults : public ::testing::TestWithParam<IdleFaultCase> {};
+
+// The idle entries from Qt: the queue emptied, or one of the idle timers.
+void QueueEmptied() { emit QAbstractEventDispatcher::instance()->aboutToBlock(); }
+
+TEST_P(IdleFaults, AnEntryThatFailsAtIdleIsReportedAndIdleRunsAgain)
+{
+  struct Host {
+    void Idle(TObject*, bool&) { ++idles; }
+    void Report(TObject*, const std::exception&) { throw Exception("report failed"); }
+    int idles = 0;
+    bool fails = false;
+  } host;
+  host.fails = GetParam().reportFails;
+  MessageBoxRecorder boxes;
+  TEnterFailingForm form(nullptr);
+  form.SetBounds(100, 100, 320, 240);
+  form.Show();
+  TPoint inside = Point(200, 200);
+  SetCursorPosOverride(&inside);
+  Application->OnIdle = TIdleEvent(&host, &Host::Idle);
+  if (host.fails)
+    Application->OnException = TExceptionEvent(&host, &Host::Report);
+
+  ::testing::internal::CaptureStderr();
+  QueueEmptied();
+  const std::string standardError = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(form.enters, 1);
+  EXPECT_EQ(host.idles, 0) << "the entry failed first";
+  EXPECT_EQ(Application->MouseControl(), &form) << "the entry is not tried again";
+  EXPECT_EQ(boxes.boxes.size(), std::string(GetParam().box).empty() ? 0u : 1u);
+  if (!boxes.boxes.empty()) {
+    EXPECT_EQ(boxes.boxes[0].text, GetParam().box);
+  }
+  EXPECT_NE(standardError.find(GetParam().standardError), std::string::npos) << standardError;
+
+  QueueEmptied();
+  EXPECT_EQ(host.idles, 1) << "idle is not stuck";
+
+  Application->OnIdle = nullptr;
+  Application->OnException = nullptr;
+  SetCursorPosOverride(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, IdleFaults,
+    ::testing::Values(IdleFaultCase{"shown", false, "entry failed.", ""},
+                      IdleFaultCase{"failing", true, "",
+                                    "An exception could not be reported (entry failed): report failed\n"}),
+    [](const ::testing::TestParamInfo<IdleFaultCase>& param) { return std::string(param.param.what); });
 
 QAction* FindAction(const QString& text)
 {
