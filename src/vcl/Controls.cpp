@@ -2,7 +2,6 @@
 
 #include "vcl/Forms.h"
 #include "vcl/TypInfo.h"
-#include "vcl/qt/Native.h"
 
 #include <algorithm>
 

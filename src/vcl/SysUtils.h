@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The library's exception root: every error the layer or the components raise
 // carries a message for the user.
@@ -42,3 +43,16 @@ long long Round(long double value);
 // definitions and rich text; all others are the same in Latin-1 and Unicode.
 char32_t Cp1252ToUnicode(char32_t code);
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Sets a flag for the lifetime of the scope.
+class TFlagScope {
+public:
+  explicit TFlagScope(bool& flag) : flag_(flag), old_(std::exchange(flag, true)) {}
+  ~TFlagScope() { flag_ = old_; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& flag_;
+  bool old_;
+};
