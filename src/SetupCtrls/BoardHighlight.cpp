@@ -27,9 +27,6 @@ TypeLook LookOf(THighlightType type)
   return {0x00FFFF, 0.5f, 1.0f, 0.75f};
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }
 
 TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner)

@@ -30,22 +30,10 @@ struct SyntaxError {
   std::string message;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentStart(char c) { return IsLetter(c) || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsSymbol(char c) { return std::string_view("=:[](),+<>").find(c) != std::string_view::npos; }
-
-int HexDigitValue(char c)
-{
-  if (IsDigit(c))
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  return -1;
-}
 
 // Messages must stay printable whatever bytes the input holds.
 std::string DescribeChar(char c)
@@ -66,9 +54,6 @@ std::string Describe(const Token& token)
   default: return "'" + token.text + "'";
   }
 }
-
-bool IsHighSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
-bool IsLowSurrogate(char32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
 
 class Lexer {
 public:
