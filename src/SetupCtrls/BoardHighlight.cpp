@@ -34,10 +34,6 @@ TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner)
   SetControlStyle(TControlStyle(ControlStyle()).Include(csReplicatable));
   SetWidth(65);
   SetHeight(65);
-  FShowing = false;
-  FPrepared = false;
-  FBoardMenu = nullptr;
-  CreatePopup = true;
   FIdleBitmap = std::make_unique<TBitmap>();
   FHotBitmap = std::make_unique<TBitmap>();
   FLitBitmap = std::make_unique<TBitmap>();

@@ -88,14 +88,7 @@ void FitToChildren(TCustomForm* window)
 
 TSetupSupporter::TSetupSupporter(TComponent* owner) : TComponent(owner)
 {
-  FCalibrating = false;
-  FShowHelpPending = false;
   FTimerWindow = AllocateHWnd(TWndMethod(this, &TSetupSupporter::TimerWndProc));
-  UseCardNameB = false;
-  MultiPort = false;
-  Channels = 8;
-  ChangeButtons = true;
-  bSeries = true;
 }
 
 TSetupSupporter::~TSetupSupporter()
