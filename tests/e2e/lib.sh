@@ -109,6 +109,22 @@ close_help_window() {
   fail "the help window did not close"
 }
 
+# Whether a menu of the program shows on screen: its only visible windows
+# that the window manager does not manage.
+menu_open() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$APP_PID"); do
+    [[ "$(xwininfo -id "$id")" == *"Override Redirect State: yes"* ]] && return 0
+  done
+  return 1
+}
+
+# Opens a menu of the menu bar by its Alt key and waits until it shows.
+open_menu() {
+  xdotool key --clearmodifiers "alt+$1"
+  wait_until 10 menu_open || fail "Alt+$1 opened no menu"
+}
+
 # Waits for the program to end and checks its exit status.
 expect_exit() {
   local expected=$1 status=0
