@@ -28,9 +28,6 @@ TypeLook LookOf(THighlightType type)
   return {0x00FFFF, 0.5f, 1.0f, 0.75f};
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }
 
 TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner)
@@ -38,10 +35,6 @@ TBoardHighlight::TBoardHighlight(TComponent* owner) : TGraphicControl(owner)
   SetControlStyle(TControlStyle(ControlStyle()).Include(csReplicatable));
   SetWidth(65);
   SetHeight(65);
-  FShowing = false;
-  FPrepared = false;
-  FBoardMenu = nullptr;
-  CreatePopup = true;
   FIdleBitmap = std::make_unique<TBitmap>();
   FHotBitmap = std::make_unique<TBitmap>();
   FLitBitmap = std::make_unique<TBitmap>();

@@ -49,7 +49,7 @@ void TBoardHighlight::CMMouseLeave(TMessage& message)
     GetCursorPos(&cursor);
     const TPoint local = Point(cursor.X - FPopup->Left(), cursor.Y - FPopup->Top());
     if (PtInRect(Rect(0, 0, FPopup->Width(), FPopup->Height()), local)) {
-      FPopup->FCloseOnLeave = true;
+      FPopup->SetCloseOnLeave(true);
       PinPopup();
     } else {
       FPopup->Close();
@@ -102,7 +102,7 @@ void TBoardHighlight::ShowPopup()
       return;
 
   FPopup = new TPopupForm(this);
-  FPopup->FHighlight = this;
+  FPopup->SetHighlight(this);
   FPopup->SetAutoScroll(false);
   FPopup->SetBorderStyle(bsSizeToolWin);
   FPopup->SetFormStyle(fsStayOnTop);
@@ -258,7 +258,7 @@ void TBoardHighlight::SetPopupActive(bool value, bool spread)
 void TBoardHighlight::PopupClose(TObject*, TCloseAction&)
 {
   SetMenuChecked(false);
-  FPopup->FCloseOnLeave = false;
+  FPopup->SetCloseOnLeave(false);
   ClearShowing();
   WalkGroup([](TBoardHighlight* member) { member->ClearShowing(); });
 }
@@ -271,7 +271,7 @@ void TBoardHighlight::ReleasePopup()
     FPopup->Close();
   if (FPopupActive)
     SetPopupActive(false);
-  FPopup->FHighlight = nullptr;
+  FPopup->SetHighlight(nullptr);
   FPopup->OnClose = nullptr;
 }
 

@@ -14,14 +14,20 @@ public:
 
   // Follows the component of that name: nil once it is freed.
   TStatusBar* PopupStatus = nullptr;
-  TBoardHighlight* FHighlight = nullptr;
+
+  // The highlight whose group shows this popup's activation.
+  void SetHighlight(TBoardHighlight* highlight) { FHighlight = highlight; }
   // Armed when the mouse moved from the highlight into the unpinned popup:
   // leaving the popup then closes it.
-  bool FCloseOnLeave = false;
+  bool CloseOnLeave() const { return FCloseOnLeave; }
+  void SetCloseOnLeave(bool value) { FCloseOnLeave = value; }
 
   void Dispatch(TMessage& message) override;
 
 private:
+  TBoardHighlight* FHighlight = nullptr;
+  bool FCloseOnLeave = false;
+
   void WMActivate(TMessage& message);
   void CMMouseLeave(TMessage& message);
 };

@@ -2,6 +2,7 @@
 
 #include "LLKPXWDM/LLKPXWDM.h"
 #include "vcl/Menus.h"
+#include "vcl/Rtf.h"
 #include "vcl/TypInfo.h"
 
 #include <algorithm>
@@ -25,37 +26,6 @@ std::uint8_t AsByte(const TValue& value)
   if (number < 0 || number > 255)
     throw EReadError("Byte out of range: " + IntToStr(number));
   return static_cast<std::uint8_t>(number);
-}
-
-// Writes a value into the help text's RTF so that it shows as typed: the
-// RTF specials escaped, characters outside ASCII as Unicode escapes.
-std::string RtfEscaped(const std::string& text)
-{
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      if (byte == '\\' || byte == '{' || byte == '}')
-        out += '\\';
-      out += static_cast<char>(byte);
-      ++i;
-      continue;
-    }
-    const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    char32_t code = length == 1 ? U'?' : static_cast<char32_t>(byte & (0x7F >> length));
-    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
-      code = (code << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
-    i += static_cast<std::size_t>(length);
-    const auto escape = [&out](long unit) { out += "\\u" + IntToStr(unit > 32767 ? unit - 65536 : unit) + "?"; };
-    if (code > 0xFFFF) {
-      code -= 0x10000;
-      escape(static_cast<long>(0xD800 + (code >> 10)));
-      escape(static_cast<long>(0xDC00 + (code & 0x3FF)));
-    } else {
-      escape(static_cast<long>(code));
-    }
-  }
-  return out;
 }
 
 // The windows the setup builds: empty, staying on top, hidden.
@@ -118,14 +88,7 @@ void FitToChildren(TCustomForm* window)
 
 TSetupSupporter::TSetupSupporter(TComponent* owner) : TComponent(owner)
 {
-  FCalibrating = false;
-  FShowHelpPending = false;
   FTimerWindow = AllocateHWnd(TWndMethod(this, &TSetupSupporter::TimerWndProc));
-  UseCardNameB = false;
-  MultiPort = false;
-  Channels = 8;
-  ChangeButtons = true;
-  bSeries = true;
 }
 
 TSetupSupporter::~TSetupSupporter()

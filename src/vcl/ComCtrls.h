@@ -110,5 +110,7 @@ protected:
   void TakeNativeLines() override;
 
 private:
+  // Replaces the document with what the user edited.
+  void TakeDocument(TRtfDocument document);
   bool plain_text_ = false;
 };

@@ -130,7 +130,7 @@ bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
 
 void TNativeWindow::Events::ReportGeometry()
 {
-  if (native_->applying)
+  if (native_->syncingGeometry)
     return;
   QWidget* window = native_->Window();
   QWidget* client = native_->Client();
@@ -317,9 +317,9 @@ void TWinControl::SyncNativeBounds()
         native_->Window(), [this] { Guarded(this, [this] { SyncNativeBounds(); }); }, Qt::QueuedConnection);
     return;
   }
-  native_->applying = true;
+  native_->syncingGeometry = true;
   native_->Window()->setGeometry(Left(), Top(), Width(), Height());
-  native_->applying = false;
+  native_->syncingGeometry = false;
 }
 
 void TWinControl::SyncNativeVisible()

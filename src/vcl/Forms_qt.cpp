@@ -96,7 +96,7 @@ void TCustomForm::MenuChanged()
 
 void TCustomForm::SyncNativeBounds()
 {
-  if (!HandleAllocated() || Native()->applying)
+  if (!HandleAllocated() || Native()->syncingGeometry)
     return;
   if (PaintInProgress()) {
     QMetaObject::invokeMethod(
@@ -106,22 +106,22 @@ void TCustomForm::SyncNativeBounds()
   QWidget* window = Native()->Window();
   const TFrameMetrics frame = FrameMetrics(border_style_);
   const int chrome = frame.caption + 2 * frame.border + MenuHeight();
-  Native()->applying = true;
+  Native()->syncingGeometry = true;
   Native()->Client()->setMinimumSize(std::max(0, Constraints()->MinWidth() - 2 * frame.border),
                                      std::max(0, Constraints()->MinHeight() - chrome));
   const bool systemPlaces = (position_ == poDefault || position_ == poDefaultPosOnly) && !shown_once_;
   if (!systemPlaces)
     window->move(Left(), Top());
   window->resize(ClientWidth(), ClientHeight() + NativeMenuBarHeight(window));
-  Native()->applying = false;
+  Native()->syncingGeometry = false;
 }
 
 void TCustomForm::NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight)
 {
   const TFrameMetrics frame = FrameMetrics(border_style_);
-  Native()->applying = true;
+  Native()->syncingGeometry = true;
   SetBounds(left, top, clientWidth + 2 * frame.border, clientHeight + frame.caption + 2 * frame.border + MenuHeight());
-  Native()->applying = false;
+  Native()->syncingGeometry = false;
 }
 
 void TCustomForm::SyncNativeVisible()

@@ -63,23 +63,6 @@ constexpr std::string_view SkippedDestinations[] = {
     "footer",     "footerl", "footerr", "footerf", "fldinst", "footnote", "object",
 };
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigitValue(char c)
-{
-  if (IsDigit(c))
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-bool IsHighSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
-bool IsLowSurrogate(char32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
-
 // \u writes UTF-16 units as signed 16-bit numbers.
 char32_t UnicodeOf(int value)
 {
@@ -510,3 +493,28 @@ TRtfColor TRtfReader::ColorAt(int index) const
 }
 
 TRtfDocument ParseRtf(std::string_view rtf) { return TRtfReader(rtf).Read(); }
+
+std::string RtfEscaped(std::string_view text)
+{
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte == '\\' || byte == '{' || byte == '}')
+        out += '\\';
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    char32_t code = NextUtf8(text, i);
+    const auto escape = [&out](long unit) { out += "\\u" + IntToStr(unit > 32767 ? unit - 65536 : unit) + "?"; };
+    if (code > 0xFFFF) {
+      code -= 0x10000;
+      escape(static_cast<long>(0xD800 + (code >> 10)));
+      escape(static_cast<long>(0xDC00 + (code & 0x3FF)));
+    } else {
+      escape(static_cast<long>(code));
+    }
+  }
+  return out;
+}

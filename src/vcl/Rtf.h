@@ -48,3 +48,7 @@ struct TRtfDocument {
 // too deeply nested groups, truncated escapes, absurd numbers) gives the
 // document as far as it could be made out.
 TRtfDocument ParseRtf(std::string_view rtf);
+
+// Text to write into RTF so that it reads back as the same UTF-8 text: the
+// RTF specials escaped, characters outside ASCII as Unicode escapes.
+std::string RtfEscaped(std::string_view text);

@@ -70,5 +70,37 @@ void AppendUtf8(std::string& out, char32_t codePoint)
   }
 }
 
+char32_t NextUtf8(std::string_view text, std::size_t& at)
+{
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x80) {
+    ++at;
+    return byte;
+  }
+  const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  char32_t code = length == 1 ? U'?' : static_cast<char32_t>(byte & (0x7F >> length));
+  for (int k = 1; k < length && at + static_cast<std::size_t>(k) < text.size(); ++k)
+    code = (code << 6) | (static_cast<unsigned char>(text[at + static_cast<std::size_t>(k)]) & 0x3F);
+  at += static_cast<std::size_t>(length);
+  return code;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+int HexDigitValue(char c)
+{
+  if (IsDigit(c))
+    return c - '0';
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  return -1;
+}
+
+bool IsHighSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool IsLowSurrogate(char32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
 // The program never leaves the default rounding mode, round-to-nearest-even.
 long long Round(long double value) { return std::llrint(value); }

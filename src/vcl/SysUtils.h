@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The library's exception root: every error the layer or the components raise
 // carries a message for the user.
@@ -42,3 +44,28 @@ long long Round(long double value);
 // definitions and rich text; all others are the same in Latin-1 and Unicode.
 char32_t Cp1252ToUnicode(char32_t code);
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Decodes the character that starts at `at` and moves `at` past it. Lenient,
+// for text the program wrote itself: a stray continuation byte reads as '?',
+// a truncated sequence as what it holds.
+char32_t NextUtf8(std::string_view text, std::size_t& at);
+
+// Character classes of the readers' ASCII syntaxes.
+bool IsDigit(char c);
+bool IsLetter(char c);
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(char c);
+bool IsHighSurrogate(char32_t code);
+bool IsLowSurrogate(char32_t code);
+
+// Sets a flag for the lifetime of the scope.
+class TFlagScope {
+public:
+  explicit TFlagScope(bool& flag) : flag_(flag), old_(std::exchange(flag, true)) {}
+  ~TFlagScope() { flag_ = old_; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& flag_;
+  bool old_;
+};

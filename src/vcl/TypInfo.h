@@ -79,27 +79,37 @@ const std::string& ValueAsIdent(const TValue& value);
 template <typename E>
 using TEnumNames = std::initializer_list<std::pair<const char*, E>>;
 
-template <typename E>
-E ValueAsEnum(const TValue& value, TEnumNames<E> names)
+// The item a table of names (a TEnumNames or a copy) gives `ident`, ignoring
+// case; nil when it names none.
+template <typename Names>
+auto FindEnumName(const Names& names, std::string_view ident) -> decltype(&names.begin()->second)
+{
+  for (const auto& entry : names)
+    if (SameText(entry.first, ident))
+      return &entry.second;
+  return nullptr;
+}
+
+template <typename Names>
+auto ValueAsEnum(const TValue& value, const Names& names)
 {
   const std::string& ident = ValueAsIdent(value);
-  for (const auto& [name, item] : names)
-    if (SameText(name, ident))
-      return item;
+  if (const auto* item = FindEnumName(names, ident))
+    return *item;
   throw EReadError("Invalid property value '" + ident + "'");
 }
 
-template <typename E>
-TSet<E> ValueAsSet(const TValue& value, TEnumNames<E> names)
+template <typename Names>
+auto ValueAsSet(const TValue& value, const Names& names)
 {
   if (value.kind != TValue::Kind::Set)
     throw EReadError("Set expected");
-  TSet<E> result;
+  TSet<std::remove_cvref_t<decltype(names.begin()->second)>> result;
   for (const std::string& member : value.items) {
-    TValue ident;
-    ident.kind = TValue::Kind::Ident;
-    ident.text = member;
-    result.Include(ValueAsEnum(ident, names));
+    const auto* item = FindEnumName(names, member);
+    if (item == nullptr)
+      throw EReadError("Invalid set member '" + member + "'");
+    result.Include(*item);
   }
   return result;
 }
@@ -138,13 +148,7 @@ TPropertySetter Enum(void (T::*setter)(E), TEnumNames<E> names)
 {
   std::vector<std::pair<const char*, E>> table(names);
   return [setter, table](TPersistent& instance, const TValue& value, TReadContext&) {
-    const std::string& ident = ValueAsIdent(value);
-    for (const auto& [name, item] : table)
-      if (SameText(name, ident)) {
-        (static_cast<T&>(instance).*setter)(item);
-        return;
-      }
-    throw EReadError("Invalid property value '" + ident + "'");
+    (static_cast<T&>(instance).*setter)(ValueAsEnum(value, table));
   };
 }
 
@@ -153,20 +157,7 @@ TPropertySetter Set(void (T::*setter)(TSet<E>), TEnumNames<E> names)
 {
   std::vector<std::pair<const char*, E>> table(names);
   return [setter, table](TPersistent& instance, const TValue& value, TReadContext&) {
-    if (value.kind != TValue::Kind::Set)
-      throw EReadError("Set expected");
-    TSet<E> result;
-    for (const std::string& member : value.items) {
-      bool known = false;
-      for (const auto& [name, item] : table)
-        if (SameText(name, member)) {
-          result.Include(item);
-          known = true;
-        }
-      if (!known)
-        throw EReadError("Invalid set member '" + member + "'");
-    }
-    (static_cast<T&>(instance).*setter)(result);
+    (static_cast<T&>(instance).*setter)(ValueAsSet(value, table));
   };
 }
 

@@ -110,7 +110,7 @@ protected:
       EXPECT_EQ(member->IsShowing(), group.front()->IsShowing()) << "members light together";
     const TMenuItem* item = form->MainMenu1->Items()->Items(1)->Items(GetParam() ? 0 : 1);
     return {group.front()->IsShowing(), holder != nullptr && holder->Popup()->Visible(),
-            holder != nullptr && holder->Pinned(), holder != nullptr && holder->Popup()->FCloseOnLeave,
+            holder != nullptr && holder->Pinned(), holder != nullptr && holder->Popup()->CloseOnLeave(),
             item->Checked()};
   }
 

@@ -128,8 +128,7 @@ start_host() {
 
 exit_host() {
   xdotool windowactivate --sync "$window"
-  xdotool key --clearmodifiers alt+f
-  sleep 0.3
+  open_menu f
   xdotool key --clearmodifiers x
   expect_exit 0
 }
@@ -163,8 +162,7 @@ for attempt in first second; do
 done
 expect_text "$window" "$(channel_lines "${NO_READINGS[@]}")" "the channel list" $CHANNEL_LIST_POINT "$CLIENT_HEIGHT"
 xdotool windowactivate --sync "$window"
-xdotool key --clearmodifiers alt+f
-sleep 0.3
+open_menu f
 xdotool key --clearmodifiers Return
 cards=$(wait_for_window "$CARDS")
 hide_with_escape "$cards" "$CARDS"

@@ -20,8 +20,7 @@ xdotool mousemove 640 400 sleep 0.3 mousemove 1279 799 sleep 0.3
 [ -n "$(window_named Connectors)" ] || fail "the first highlight's popup did not stay"
 
 xdotool windowactivate --sync "$window"
-xdotool key --clearmodifiers alt+h
-sleep 0.3
+open_menu h
 xdotool key --clearmodifiers t
 tech=$(wait_for_window "Technical Support")
 xdotool windowactivate --sync "$tech"

@@ -30,9 +30,9 @@ photo_scaled_smoothly() {
   eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "win_x=" $4} /Absolute upper-left Y/ {print "win_y=" $4}
     /Width:/ {print "win_w=" $2} /Height:/ {print "win_h=" $2}')"
   import -window root "$E2E_ARTIFACTS/screen.png"
-  local left=$(((win_w / 2 + 8 - 600) / 2))
+  local left=$(((win_w / 2 + 2 * FRAME_BORDER - 600) / 2))
   for menu_bar in $(seq 10 40); do
-    top=$(((win_h / 2 - menu_bar + 19 + 8 + 19 - 414) / 2))
+    top=$(((win_h / 2 - menu_bar + FRAME_CAPTION + 2 * FRAME_BORDER + MENU_BAR_HEIGHT - 414) / 2))
     convert "$E2E_ARTIFACTS/screen.png" -crop "1200x828+$((win_x + 2 * left))+$((win_y + 2 * (menu_bar + top)))" +repage \
       -fill black "${mask[@]}" "$E2E_ARTIFACTS/shown.ppm"
     smooth=$(compare -metric PSNR "$E2E_ARTIFACTS/shown.ppm" "$E2E_ARTIFACTS/smooth.ppm" null: 2>&1 || true)

@@ -3,6 +3,9 @@
 set -euo pipefail
 
 E2E_PIDS=()
+# FRAME_BORDER, FRAME_CAPTION and MENU_BAR_HEIGHT of a sizeable form, from the
+# layer's table.
+eval "$("${E2E_FRAME_METRICS:?the test runs from ctest, which names the frame metrics program}")"
 if [ -z "${E2E_ARTIFACTS:-}" ]; then
   E2E_ARTIFACTS=$(mktemp -d)
   E2E_OWN_ARTIFACTS=1
@@ -106,6 +109,22 @@ close_help_window() {
   fail "the help window did not close"
 }
 
+# Whether a menu of the program shows on screen: its only visible windows
+# that the window manager does not manage.
+menu_open() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$APP_PID"); do
+    [[ "$(xwininfo -id "$id")" == *"Override Redirect State: yes"* ]] && return 0
+  done
+  return 1
+}
+
+# Opens a menu of the menu bar by its Alt key and waits until it shows.
+open_menu() {
+  xdotool key --clearmodifiers "alt+$1"
+  wait_until 10 menu_open || fail "Alt+$1 opened no menu"
+}
+
 # Waits for the program to end and checks its exit status.
 expect_exit() {
   local expected=$1 status=0
@@ -121,8 +140,7 @@ HIGHLIGHTS=("0 120 49 209" "560 168 40 145" "225 138 104 71")
 # left out) where the board centres itself in the window's outer size; sets
 # BOARD_X and BOARD_Y to its top-left corner on screen. The window's client
 # area holds the native menu bar, whose height the layer does not fix; the
-# board's place follows from it through the frame metrics (sizeable frame 4,
-# caption 19, menu bar 19).
+# board's place follows from it through the frame metrics.
 locate_board() {
   local window=$1 photo=$2 mask=() rect hx hy hw hh
   for rect in "${HIGHLIGHTS[@]}"; do
@@ -146,9 +164,9 @@ board_where_centred() {
   eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "win_x=" $4} /Absolute upper-left Y/ {print "win_y=" $4}
     /Width:/ {print "win_w=" $2} /Height:/ {print "win_h=" $2}')"
   import -window root "$E2E_ARTIFACTS/screen.png"
-  local left=$(((win_w + 8 - 600) / 2)) menu_bar outer_h top differing
+  local left=$(((win_w + 2 * FRAME_BORDER - 600) / 2)) menu_bar outer_h top differing
   for menu_bar in $(seq 10 40); do
-    outer_h=$((win_h - menu_bar + 19 + 8 + 19))
+    outer_h=$((win_h - menu_bar + FRAME_CAPTION + 2 * FRAME_BORDER + MENU_BAR_HEIGHT))
     top=$(((outer_h - 414) / 2))
     BOARD_X=$((win_x + left))
     BOARD_Y=$((win_y + menu_bar + top))

@@ -7,8 +7,7 @@ program=$1
 start_main_window "$program"
 close_help_window
 xdotool windowactivate --sync "$MAIN_WINDOW"
-xdotool key --clearmodifiers alt+f
-sleep 0.3
+open_menu f
 xdotool key --clearmodifiers e
 expect_exit 0
 

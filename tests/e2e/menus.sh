@@ -9,8 +9,7 @@ close_help_window
 
 choose_connectors() {
   xdotool windowactivate --sync "$window"
-  xdotool key --clearmodifiers alt+o
-  sleep 0.3
+  open_menu o
   xdotool key --clearmodifiers c
 }
 visible() { [ -n "$(window_named "$1")" ]; }

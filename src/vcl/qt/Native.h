@@ -8,11 +8,16 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QFont>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 QColor ToQColor(TColor color);
 QString ToQString(const std::string& text);
@@ -65,9 +70,9 @@ public:
   // The windowed control whose native window holds the widget, if any.
   static TWinControl* ControlOf(const QWidget* widget);
 
-  // Set while the model pushes geometry, so the echo is not taken as a change
-  // the window manager made.
-  bool applying = false;
+  // Set while geometry passes between the model and the native window, in
+  // either direction, so that its echo does not travel back.
+  bool syncingGeometry = false;
 
 private:
   class Events;
@@ -94,13 +99,7 @@ class QMenuBar;
 class TMenu;
 void FillMenuBar(QMenuBar* bar, TMenu* menu);
 
-#include <QFont>
 QFont ToQFont(const TFont& font);
-
-#include <QPoint>
-#include <QRect>
-#include <QString>
-#include <vector>
 
 // Text that a paint at a device pixel ratio above 1 draws over the scaled
 // back buffer afterwards, at full resolution, so that it stays crisp.

@@ -187,6 +187,25 @@ TEST(RtfText, DecodesEscapesSpecialCharactersAndUnicode)
   }
 }
 
+TEST(RtfText, EscapedTextReadsBackAsWritten)
+{
+  const std::string texts[] = {
+      "plain", "a\\b{c}d", "Caf\u00E9 \u20AC", "\uFF21 beyond 32767", "\U0001F600 astral",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string rtf = R"({\rtf1\uc1 )" + RtfEscaped(text) + "}";
+    EXPECT_EQ(TextsOf(ParseRtf(rtf)), std::vector<std::string>{text});
+  }
+}
+
+TEST(RtfText, EscapingKeepsAsciiAndWritesOtherCharactersAsUnicodeEscapes)
+{
+  EXPECT_EQ(RtfEscaped("a\\{b}"), R"(a\\\{b\})");
+  EXPECT_EQ(RtfEscaped("\u00E9\uFF21\U0001F600"), R"(\u233?\u-223?\u-10179?\u-8704?)");
+  EXPECT_EQ(RtfEscaped("\x80x"), R"(\u63?x)");
+}
+
 // Arial is font 0, Courier New 1; colour 1 is red, colour 0 "auto".
 constexpr const char* Header =
     R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil Arial;}{\f1\fmodern Courier New;}}{\colortbl;\red255\green0\blue0;})";

@@ -1,0 +1,86 @@
+// Menu items as Qt actions and menus.
+
+#include "vcl/Menus.h"
+
+#include "vcl/qt/Native.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+struct TMenuItem::Native {
+  std::unique_ptr<QAction> action;
+  std::unique_ptr<QMenu> submenu;
+};
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+
+namespace {
+
+void ApplyAppearance(TMenuItem* item, QAction* action)
+{
+  action->setText(ToQString(item->Caption()));
+  action->setCheckable(item->Checked());
+  action->setChecked(item->Checked());
+  action->setEnabled(item->Enabled());
+}
+
+// The item's action, its submenu filled with its children when it has any.
+QAction* BuildAction(TMenuItem* item)
+{
+  TMenuItem::Native* native = item->NativeItem();
+  if (!native->action) {
+    native->action = std::make_unique<QAction>();
+    QObject::connect(native->action.get(), &QAction::triggered, [item] {
+      item->NativeItem()->action->setChecked(item->Checked());
+      Guarded(item, [item] { item->Click(); });
+    });
+  }
+  ApplyAppearance(item, native->action.get());
+  if (item->Count() == 0) {
+    native->action->setMenu(nullptr);
+    native->submenu.reset();
+    return native->action.get();
+  }
+  if (!native->submenu)
+    native->submenu = std::make_unique<QMenu>();
+  native->submenu->clear();
+  for (int i = 0; i < item->Count(); ++i)
+    if (item->Items(i)->Visible())
+      native->submenu->addAction(BuildAction(item->Items(i)));
+  native->action->setMenu(native->submenu.get());
+  return native->action.get();
+}
+
+}
+
+TMenuItem::Native* TMenuItem::NativeItem()
+{
+  if (!native_)
+    native_ = std::make_unique<Native>();
+  return native_.get();
+}
+
+void TMenuItem::AppearanceChanged()
+{
+  if (native_ && native_->action)
+    ApplyAppearance(this, native_->action.get());
+}
+
+void FillMenuBar(QMenuBar* bar, TMenu* menu)
+{
+  bar->clear();
+  TMenuItem* root = menu->Items();
+  for (int i = 0; i < root->Count(); ++i)
+    if (root->Items(i)->Visible())
+      bar->addAction(BuildAction(root->Items(i)));
+}
+
+TMenuItem::~TMenuItem()
+{
+  IncludeState(csDestroying);
+  if (parent_ != nullptr)
+    parent_->Remove(this);
+  while (!items_.empty())
+    delete items_.back();
+}
