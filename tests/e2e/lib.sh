@@ -82,7 +82,8 @@ start_weston() {
   # slightly taller screen.
   wait_until 10 sh -c "DISPLAY=$OUTER_DISPLAY xwininfo -root -children | grep -q 'Weston Compositor'" \
     || fail "no Weston window"
-  outer_xdotool mousemove 1279 831 sleep 0.1 mousemove 1279 799
+  outer_xdotool mousemove 1279 831
+  outer_xdotool mousemove 1279 799
 }
 
 outer_xdotool() { DISPLAY=$OUTER_DISPLAY xdotool "$@"; }
