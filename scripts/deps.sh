@@ -17,7 +17,8 @@ list_packages() {
       list_packages run
       echo libgtest-dev libgmock-dev libjpeg-turbo-progs \
         xvfb openbox xdotool x11-utils imagemagick desktop-file-utils \
-        dpkg-dev file lintian appstream
+        dpkg-dev file lintian appstream \
+        weston xwayland qt6-wayland
       ;;
     bench)
       list_packages run

@@ -5,6 +5,7 @@
 #include "vcl/TypInfo.h"
 
 #include <algorithm>
+#include <string_view>
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -41,6 +42,20 @@ TFrameMetrics FrameMetrics(TFormBorderStyle style)
   case bsSizeToolWin: return {4, 15};
   }
   return {4, 19};
+}
+
+std::string PreferredPlatform(const std::function<const char*(const char*)>& environment)
+{
+  const auto set = [&](const char* name) {
+    const char* value = environment(name);
+    return value != nullptr && *value != '\0';
+  };
+  const char* session = environment("XDG_SESSION_TYPE");
+  const bool wayland = set("WAYLAND_DISPLAY") || (session != nullptr && std::string_view(session) == "wayland");
+  if (set("QT_QPA_PLATFORM") || !wayland || !set("DISPLAY"))
+    return {};
+  // Native Wayland still runs where the X server does not answer.
+  return "xcb;wayland";
 }
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)

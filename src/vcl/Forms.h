@@ -113,6 +113,7 @@ private:
   void ApplyPositionRule();
   void FitToChildren();
   void ApplyWindowFlags();
+  void KeepAboveMainForm();
   int MenuHeight() const;
   TFormBorderStyle border_style_ = bsSizeable;
   TFormStyle form_style_ = fsNormal;
@@ -219,6 +220,13 @@ private:
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// The window system the application asks for, given a lookup of the
+// environment (null when a variable is unset): on a Wayland session with an
+// X server at hand, X11 first, because forms are placed at absolute
+// positions and kept on top, which Wayland leaves to the compositor. Empty
+// leaves the choice to the platform, as does the user's own choice.
+std::string PreferredPlatform(const std::function<const char*(const char*)>& environment);
 
 // Creates the application and screen objects and the platform under them
 // (reads no command line), and frees them again.

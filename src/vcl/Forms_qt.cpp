@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace {
 
 // The form's top-level window: a menu bar above the client surface.
@@ -31,6 +33,26 @@ int NativeMenuBarHeight(QWidget* window)
 {
   QMenuBar* bar = MenuBarOf(window);
   return bar != nullptr ? bar->sizeHint().height() : 0;
+}
+
+// A Wayland client neither places its top-level windows nor learns where
+// they are: the compositor does both.
+bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// The title bar's buttons follow the border style, with the library's
+// default border icons: tool windows have only a close button.
+Qt::WindowFlags DecorationFlags(TFormBorderStyle style)
+{
+  const Qt::WindowFlags titled = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  switch (style) {
+  case bsNone: return Qt::Window | Qt::FramelessWindowHint;
+  case bsSingle:
+  case bsSizeable: return Qt::Window | titled | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
+  case bsDialog: return Qt::Dialog | titled | Qt::WindowSystemMenuHint;
+  case bsToolWindow:
+  case bsSizeToolWin: return Qt::Tool | titled;
+  }
+  return Qt::Window;
 }
 
 }
@@ -59,13 +81,7 @@ void TCustomForm::ApplyWindowFlags()
   if (!HandleAllocated())
     return;
   QWidget* window = Native()->Window();
-  Qt::WindowFlags flags = Qt::Window;
-  if (border_style_ == bsToolWindow || border_style_ == bsSizeToolWin)
-    flags = Qt::Tool;
-  else if (border_style_ == bsDialog)
-    flags = Qt::Dialog;
-  if (border_style_ == bsNone)
-    flags |= Qt::FramelessWindowHint;
+  Qt::WindowFlags flags = DecorationFlags(border_style_);
   if (form_style_ == fsStayOnTop)
     flags |= Qt::WindowStaysOnTopHint;
   if (window->windowFlags() == flags)
@@ -110,7 +126,7 @@ void TCustomForm::SyncNativeBounds()
   Native()->Client()->setMinimumSize(std::max(0, Constraints()->MinWidth() - 2 * frame.border),
                                      std::max(0, Constraints()->MinHeight() - chrome));
   const bool systemPlaces = (position_ == poDefault || position_ == poDefaultPosOnly) && !shown_once_;
-  if (!systemPlaces)
+  if (!systemPlaces && PlatformPlacesWindows())
     window->move(Left(), Top());
   window->resize(ClientWidth(), ClientHeight() + NativeMenuBarHeight(window));
   Native()->syncingGeometry = false;
@@ -119,6 +135,10 @@ void TCustomForm::SyncNativeBounds()
 void TCustomForm::NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight)
 {
   const TFrameMetrics frame = FrameMetrics(border_style_);
+  if (!PlatformPlacesWindows()) {
+    left = Left();
+    top = Top();
+  }
   Native()->syncingGeometry = true;
   SetBounds(left, top, clientWidth + 2 * frame.border, clientHeight + frame.caption + 2 * frame.border + MenuHeight());
   Native()->syncingGeometry = false;
@@ -142,12 +162,29 @@ void TCustomForm::SyncNativeVisible()
   QWidget* window = Native()->Window();
   if (window->isVisible())
     return;
+  KeepAboveMainForm();
   if (first && window_state_ == wsMaximized)
     window->showMaximized();
   else
     window->show();
   if (OnShow)
     OnShow(this);
+}
+
+// The window system keeps the other forms above the main one and, where it
+// places windows itself, opens them near it. Set at every show: a change of
+// window flags makes a new native window.
+void TCustomForm::KeepAboveMainForm()
+{
+  TCustomForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (main == nullptr || main == this || !main->HandleAllocated())
+    return;
+  QWindow* over = main->Native()->Window()->windowHandle();
+  if (over == nullptr)
+    return;
+  QWidget* window = Native()->Window();
+  window->winId();
+  window->windowHandle()->setTransientParent(over);
 }
 
 void TCustomForm::SetWindowState(TWindowState value)
@@ -388,9 +425,17 @@ void LoadApplicationIcon()
 
 TApplicationScope::TApplicationScope()
 {
-  static int argc = 1;
   static char name[] = "Settings";
-  static char* argv[] = {name, nullptr};
+  static char platformOption[] = "-platform";
+  static std::string platform;
+  static char* argv[4];
+  static int argc;
+  platform = PreferredPlatform([](const char* variable) { return std::getenv(variable); });
+  argc = platform.empty() ? 1 : 3;
+  argv[0] = name;
+  argv[1] = platform.empty() ? nullptr : platformOption;
+  argv[2] = platform.empty() ? nullptr : platform.data();
+  argv[3] = nullptr;
   PlatformApplication() = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   LoadApplicationIcon();

@@ -47,17 +47,72 @@ wait_until() {
 # openbox on it.
 start_desktop() {
   local size=${1:-1280x800x24}
-  local display_file="$E2E_ARTIFACTS/display"
-  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$display_file" >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
-  E2E_PIDS+=($!)
-  wait_until 10 test -s "$display_file" || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$display_file")"
-  wait_until 10 xdpyinfo || fail "Xvfb does not answer"
+  start_x_server "$size"
   start_window_manager || start_window_manager || fail "openbox did not start"
   # The pointer waits in the screen's corner, away from every highlight.
   local width=${size%%x*} rest=${size#*x}
   xdotool mousemove $((width - 1)) $((${rest%%x*} - 1))
   export QT_QPA_PLATFORM=xcb
+}
+
+start_x_server() {
+  local display_file="$E2E_ARTIFACTS/display"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$display_file" >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_until 10 test -s "$display_file" || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$display_file")"
+  wait_until 10 xdpyinfo || fail "Xvfb does not answer"
+}
+
+# A Wayland session as desktops start one: Weston in a 1280 × 800 window of a
+# private Xvfb, with XWayland, without a panel. Programs started afterwards
+# see WAYLAND_DISPLAY and DISPLAY (XWayland) and no QT_QPA_PLATFORM; input
+# goes to Weston's window on OUTER_DISPLAY (use outer_xdotool).
+start_weston() {
+  start_x_server 1280x832x24
+  export OUTER_DISPLAY=$DISPLAY
+  export XDG_RUNTIME_DIR="$E2E_ARTIFACTS/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$E2E_ARTIFACTS/weston.ini"
+  weston --config="$E2E_ARTIFACTS/weston.ini" --backend=x11-backend.so --xwayland --socket=wayland-e2e \
+    --width=1280 --height=800 >"$E2E_ARTIFACTS/weston.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_until 15 grep -q 'xserver listening on display' "$E2E_ARTIFACTS/weston.log" || fail "Weston did not start"
+  export WAYLAND_DISPLAY=wayland-e2e
+  export DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_ARTIFACTS/weston.log" | head -n 1)
+  unset QT_QPA_PLATFORM
+  # Weston takes the pointer when it enters its window, at the top left of a
+  # slightly taller screen.
+  wait_until 10 sh -c "DISPLAY=$OUTER_DISPLAY xwininfo -root -children | grep -q 'Weston Compositor'" \
+    || fail "no Weston window"
+  outer_xdotool mousemove 1279 831
+  outer_xdotool mousemove 1279 799
+}
+
+outer_xdotool() { DISPLAY=$OUTER_DISPLAY xdotool "$@"; }
+
+# Waits until the program has loaded the Qt platform plugin of this name.
+wait_for_platform() {
+  wait_until 30 grep -q "platforms/libq$1" "/proc/$APP_PID/maps" || fail "the program does not run on $1"
+}
+
+# Finds the board photograph in screenshots of the outer display, at least
+# the given share of its pixels shown exactly (windows may cover the rest),
+# at the same place twice in a row, as the board centres itself while it
+# paints; sets BOARD_X and BOARD_Y.
+find_board_photo() {
+  local photo=$1 share=$2 found attempt previous=none
+  djpeg -pnm "$photo" >"$E2E_ARTIFACTS/photo.ppm"
+  for attempt in $(seq 1 50); do
+    DISPLAY=$OUTER_DISPLAY import -window root "$E2E_ARTIFACTS/screen.png"
+    if found=$("$FIND_PICTURE" "$E2E_ARTIFACTS/screen.png" "$E2E_ARTIFACTS/photo.ppm" "$share"); then
+      read -r BOARD_X BOARD_Y _ <<<"$found"
+      [ "$previous" = "$BOARD_X $BOARD_Y" ] && return 0
+      previous="$BOARD_X $BOARD_Y"
+    fi
+    sleep 0.2
+  done
+  return 1
 }
 
 # A freshly started X server occasionally refuses openbox's first connection.

@@ -2,6 +2,7 @@
 #include "vcl/Menus.h"
 
 #include "support/MessageBoxRecorder.h"
+#include "vcl/qt/Native.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -39,6 +42,90 @@ TEST_P(FormGeometry, ClientAreaIsTheOuterSizeLessTheFrame)
 
 INSTANTIATE_TEST_SUITE_P(BorderStyles, FormGeometry,
                          ::testing::Values(bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin));
+
+struct Decoration {
+  TFormBorderStyle style;
+  Qt::WindowType type;
+  bool title;
+  bool close;
+  bool minMax;
+};
+
+void PrintTo(const Decoration& d, std::ostream* os) { *os << "border style " << d.style; }
+
+class WindowDecoration : public ::testing::TestWithParam<Decoration> {};
+
+// Client-side decorations draw what the flags ask for: tool windows get
+// only a close button, so that their short captions have room.
+TEST_P(WindowDecoration, TitleBarButtonsFollowTheBorderStyle)
+{
+  const Decoration& expected = GetParam();
+  TForm form(nullptr);
+  form.SetBorderStyle(expected.style);
+  form.HandleNeeded();
+  const Qt::WindowFlags flags = form.Native()->Window()->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, expected.type);
+  EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), expected.style == bsNone);
+  EXPECT_EQ(flags.testFlag(Qt::WindowTitleHint), expected.title);
+  EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), expected.close);
+  EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), expected.minMax);
+  EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), expected.minMax);
+  EXPECT_FALSE(flags.testFlag(Qt::WindowStaysOnTopHint));
+
+  form.SetFormStyle(fsStayOnTop);
+  const Qt::WindowFlags onTop = form.Native()->Window()->windowFlags();
+  EXPECT_TRUE(onTop.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(onTop & ~Qt::WindowStaysOnTopHint, flags) << "staying on top keeps the decoration";
+}
+
+INSTANTIATE_TEST_SUITE_P(BorderStyles, WindowDecoration,
+                         ::testing::Values(Decoration{bsNone, Qt::Window, false, false, false},
+                                           Decoration{bsSingle, Qt::Window, true, true, true},
+                                           Decoration{bsSizeable, Qt::Window, true, true, true},
+                                           Decoration{bsDialog, Qt::Dialog, true, true, false},
+                                           Decoration{bsToolWindow, Qt::Tool, true, true, false},
+                                           Decoration{bsSizeToolWin, Qt::Tool, true, true, false}));
+
+struct PlatformCase {
+  const char* what;
+  std::map<std::string, std::string> environment;
+  std::string platform;
+};
+
+void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.what; }
+
+class PlatformChoice : public ::testing::TestWithParam<PlatformCase> {};
+
+TEST_P(PlatformChoice, X11FirstOnAWaylandSessionUnlessTheUserChose)
+{
+  const PlatformCase& c = GetParam();
+  const auto lookup = [&](const char* name) -> const char* {
+    const auto found = c.environment.find(name);
+    return found != c.environment.end() ? found->second.c_str() : nullptr;
+  };
+  EXPECT_EQ(PreferredPlatform(lookup), c.platform) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, PlatformChoice,
+    ::testing::Values(
+        PlatformCase{"Wayland with XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, "xcb;wayland"},
+        PlatformCase{"session type only",
+                     {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "KDE"}},
+                     "xcb;wayland"},
+        PlatformCase{"user forces Wayland",
+                     {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}},
+                     ""},
+        PlatformCase{"user chose offscreen",
+                     {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "offscreen"}},
+                     ""},
+        PlatformCase{"empty choice counts as none",
+                     {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}},
+                     "xcb;wayland"},
+        PlatformCase{"no X server", {{"WAYLAND_DISPLAY", "wayland-0"}}, ""},
+        PlatformCase{"empty DISPLAY", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}}, ""},
+        PlatformCase{"X11 session", {{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, ""},
+        PlatformCase{"nothing set", {}, ""}));
 
 TEST(Forms, ChildrenLieInTheClientArea)
 {
