@@ -4,8 +4,11 @@ set -euo pipefail
 
 E2E_PIDS=()
 # FRAME_BORDER, FRAME_CAPTION and MENU_BAR_HEIGHT of a sizeable form, from the
-# layer's table.
-eval "$("${E2E_FRAME_METRICS:?the test runs from ctest, which names the frame metrics program}")"
+# layer's table, for the tests that ctest runs; CI and the benchmarks use the
+# rest of these helpers without them.
+if [ -n "${E2E_FRAME_METRICS:-}" ]; then
+  eval "$("$E2E_FRAME_METRICS")"
+fi
 if [ -z "${E2E_ARTIFACTS:-}" ]; then
   E2E_ARTIFACTS=$(mktemp -d)
   E2E_OWN_ARTIFACTS=1
