@@ -199,13 +199,7 @@ void TBoardImage::Paint()
     canvas->Brush()->Style = bsClear;
     canvas->Rectangle(0, 0, Width(), Height());
   }
-  const bool wasPainting = FPainting;
-  FPainting = true;
-  struct Restore {
-    bool& flag;
-    bool value;
-    ~Restore() { flag = value; }
-  } restore{FPainting, wasPainting};
+  TFlagScope painting(FPainting);
   Canvas()->StretchDraw(PictureRect(), FPicture->Graphic());
 }
 
