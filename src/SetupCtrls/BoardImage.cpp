@@ -68,6 +68,10 @@ const TClassInfo& TBoardImage::StaticClassInfo()
            throw EReadError("Binary data expected");
          static_cast<TBoardImage&>(instance).Picture()->LoadFromData(value.bytes);
        }},
+  }, {
+      "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext",
+      "Align", "Anchors", "AutoSize", "Constraints", "Enabled", "ParentShowHint", "PopupMenu", "ShowHint",
+      "Visible", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp",
   });
   return info;
 }
