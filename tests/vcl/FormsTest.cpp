@@ -95,6 +95,26 @@ TEST(Forms, AResizeThatFailsWhenTheWindowManagerResizesLeavesTheWindowAndTheMode
   EXPECT_EQ(handler.calls, 3);
 }
 
+TEST(Forms, AResizeThatFailsWhileFittingTheChildrenLeavesTheFormAligning)
+{
+  struct FailingResize {
+    void Resized(TObject*) { throw Exception("resize failed"); }
+  } handler;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 320, 240);
+  auto* child = new TWinControl(&form);
+  child->SetParent(&form);
+  child->SetBounds(10, 10, 100, 50);
+  child->SetAlign(alTop);
+  form.OnResize = TNotifyEvent(&handler, &FailingResize::Resized);
+  EXPECT_THROW(form.SetAutoSize(true), Exception);
+  form.OnResize = nullptr;
+  form.SetAutoSize(false);
+
+  form.SetWidth(500);
+  EXPECT_EQ(child->Width(), form.ClientWidth());
+}
+
 struct CloseProbe {
   void OnClose(TObject*, TCloseAction& action)
   {
