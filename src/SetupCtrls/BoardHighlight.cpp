@@ -60,6 +60,10 @@ const TClassInfo& TBoardHighlight::StaticClassInfo()
       {"HighlightType", Prop::Enum(&TBoardHighlight::ApplyHighlightType, HighlightTypeNames)},
       {"RadioPanel", Prop::Reference(&TBoardHighlight::ChangeRadioPanel)},
       {"Title", Prop::String(&TBoardHighlight::ApplyTitle)},
+  }, {
+      "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext",
+      "Align", "Anchors", "Enabled", "Constraints", "ParentShowHint", "ShowHint", "Visible",
+      "OnClick", "OnMouseDown", "OnMouseMove", "OnMouseUp",
   });
   return info;
 }

@@ -68,6 +68,10 @@ const TClassInfo& TBoardImage::StaticClassInfo()
            throw EReadError("Binary data expected");
          static_cast<TBoardImage&>(instance).Picture()->LoadFromData(value.bytes);
        }},
+  }, {
+      "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext",
+      "Align", "Anchors", "AutoSize", "Constraints", "Enabled", "ParentShowHint", "PopupMenu", "ShowHint",
+      "Visible", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp",
   });
   return info;
 }
@@ -199,13 +203,7 @@ void TBoardImage::Paint()
     canvas->Brush()->Style = bsClear;
     canvas->Rectangle(0, 0, Width(), Height());
   }
-  const bool wasPainting = FPainting;
-  FPainting = true;
-  struct Restore {
-    bool& flag;
-    bool value;
-    ~Restore() { flag = value; }
-  } restore{FPainting, wasPainting};
+  TFlagScope painting(FPainting);
   Canvas()->StretchDraw(PictureRect(), FPicture->Graphic());
 }
 

@@ -30,6 +30,13 @@ const TClassInfo& TRadioPanel::StaticClassInfo()
       {"OnRadioChange", Prop::Event(&TRadioPanel::OnRadioChange)},
       {"OnActivate", Prop::Event(&TRadioPanel::OnActivate)},
       {"OnDeactivate", Prop::Event(&TRadioPanel::OnDeactivate)},
+  }, {
+      "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext",
+      "Align", "BevelInner", "BevelOuter", "BevelWidth", "BiDiMode", "BorderWidth", "BorderStyle", "Color",
+      "Constraints", "Ctl3D", "Enabled", "FullRepaint", "ParentBiDiMode", "ParentColor", "ParentCtl3D",
+      "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible",
+      "OnCanResize", "OnClick", "OnConstrainedResize", "OnDblClick", "OnEnter", "OnExit", "OnMouseDown",
+      "OnMouseMove", "OnMouseUp", "OnResize",
   });
   return info;
 }

@@ -64,9 +64,8 @@ void TSetupSupporter::TimerWndProc(TMessage& Message)
   try {
     TimerTick();
   } catch (...) {
-    FReportingTickFailure = true;
+    TFlagScope reporting(FReportingTickFailure);
     Application->HandleException(this);
-    FReportingTickFailure = false;
   }
 }
 

@@ -47,22 +47,20 @@ TPropertySetter ConstraintProperty(Apply apply)
   };
 }
 
+// A maximum of 0 means none; the minimum wins over the maximum.
+int LimitExtent(int extent, int minimum, int maximum)
+{
+  if (maximum > 0)
+    extent = std::min(extent, maximum);
+  return std::max(extent, minimum);
+}
+
 }
 
 void TSizeConstraints::SetMinWidth(int value) { min_width_ = value; Changed(); }
 void TSizeConstraints::SetMinHeight(int value) { min_height_ = value; Changed(); }
 void TSizeConstraints::SetMaxWidth(int value) { max_width_ = value; Changed(); }
 void TSizeConstraints::SetMaxHeight(int value) { max_height_ = value; Changed(); }
-
-void TSizeConstraints::Apply(int& width, int& height) const
-{
-  if (max_width_ > 0)
-    width = std::min(width, max_width_);
-  if (max_height_ > 0)
-    height = std::min(height, max_height_);
-  width = std::max(width, min_width_);
-  height = std::max(height, min_height_);
-}
 
 void TSizeConstraints::Changed()
 {
@@ -125,6 +123,9 @@ const TClassInfo& TControl::StaticClassInfo()
       {"OnClick", Prop::Event(&TControl::OnClick)},
       {"OnDblClick", Prop::Event(&TControl::OnDblClick)},
       {"OnResize", Prop::Event(&TControl::OnResize)},
+      {"OnCanResize", Prop::Event(&TControl::OnCanResize)},
+      {"OnConstrainedResize", Prop::Event(&TControl::OnConstrainedResize)},
+      {"PopupMenu", Prop::Refused("Popup menus are not supported")},
       {"OnMouseDown", Prop::Event(&TControl::OnMouseDown)},
       {"OnMouseUp", Prop::Event(&TControl::OnMouseUp)},
       {"OnMouseMove", Prop::Event(&TControl::OnMouseMove)},
@@ -166,7 +167,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
       width = width_;
       height = height_;
     }
-    constraints_->Apply(width, height);
+    Constrain(width, height);
   }
   if (left == left_ && top == top_ && width == width_ && height == height_)
     return;
@@ -246,7 +247,26 @@ void TControl::AdjustSize()
 }
 
 bool TControl::CanAutoSize(int&, int&) { return true; }
-bool TControl::CanResize(int&, int&) { return true; }
+bool TControl::CanResize(int& newWidth, int& newHeight)
+{
+  bool resize = true;
+  if (OnCanResize)
+    OnCanResize(this, newWidth, newHeight, resize);
+  return resize;
+}
+
+// The handler may change the limits for this one resize.
+void TControl::Constrain(int& width, int& height)
+{
+  int minWidth = constraints_->MinWidth();
+  int minHeight = constraints_->MinHeight();
+  int maxWidth = constraints_->MaxWidth();
+  int maxHeight = constraints_->MaxHeight();
+  if (OnConstrainedResize)
+    OnConstrainedResize(this, minWidth, minHeight, maxWidth, maxHeight);
+  width = LimitExtent(width, minWidth, maxWidth);
+  height = LimitExtent(height, minHeight, maxHeight);
+}
 
 void TControl::SetText(const std::string& value)
 {
@@ -466,6 +486,8 @@ const TClassInfo& TWinControl::StaticClassInfo()
   static const TClassInfo info("TWinControl", &TControl::StaticClassInfo(), nullptr, {
       {"TabOrder", Prop::Integer(&TWinControl::SetTabOrder)},
       {"TabStop", Prop::Boolean(&TWinControl::SetTabStop)},
+      {"OnEnter", Prop::Refused("Focus entry and exit events are not supported")},
+      {"OnExit", Prop::Refused("Focus entry and exit events are not supported")},
   });
   return info;
 }

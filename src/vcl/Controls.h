@@ -43,6 +43,9 @@ using TShiftState = TSet<TShiftStateItem>;
 
 using TMouseEvent = TMethodPtr<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TMethodPtr<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TCanResizeEvent = TMethodPtr<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TConstrainedResizeEvent =
+    TMethodPtr<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
 
 class TSizeConstraints : public TPersistent {
   VCL_CLASS(TSizeConstraints)
@@ -55,8 +58,6 @@ public:
   void SetMinHeight(int value);
   void SetMaxWidth(int value);
   void SetMaxHeight(int value);
-  // Limits a proposed size; a maximum of 0 means none.
-  void Apply(int& width, int& height) const;
 
   TNotifyEvent OnChange;
 
@@ -162,6 +163,8 @@ public:
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TNotifyEvent OnResize;
+  TCanResizeEvent OnCanResize;
+  TConstrainedResizeEvent OnConstrainedResize;
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -192,6 +195,7 @@ private:
   void RequestAlign();
   void FontNotify(TObject* sender);
   void ConstraintsNotify(TObject* sender);
+  void Constrain(int& width, int& height);
   void TrackClick(TMessage& message);
   bool pressed_ = false;
 

@@ -58,9 +58,8 @@ void TControl::ApplyAnchors(int parentClientWidth, int parentClientHeight)
                                         anchor_origin_.Width(), anchor_parent_width_, parentClientWidth);
   const auto [top, height] = AnchorAxis(anchors_.Contains(akTop), anchors_.Contains(akBottom), anchor_origin_.Top,
                                         anchor_origin_.Height(), anchor_parent_height_, parentClientHeight);
-  anchor_move_ = true;
+  TFlagScope anchorMove(anchor_move_);
   SetBounds(left, top, width, height);
-  anchor_move_ = false;
 }
 
 void TControl::RequestAlign()
@@ -79,11 +78,10 @@ void TWinControl::Realign()
 {
   if (aligning_ || align_disabled_ > 0 || Loading() || ComponentState().Contains(csDestroying))
     return;
-  aligning_ = true;
+  TFlagScope aligning(aligning_);
   TRect rect = ClientRect();
   rect = Rect(0, 0, rect.Width(), rect.Height());
   AlignControls(rect);
-  aligning_ = false;
 }
 
 void TWinControl::AlignControls(TRect& rect)

@@ -317,9 +317,8 @@ void TWinControl::SyncNativeBounds()
         native_->Window(), [this] { Guarded(this, [this] { SyncNativeBounds(); }); }, Qt::QueuedConnection);
     return;
   }
-  native_->syncingGeometry = true;
+  TFlagScope syncing(native_->syncingGeometry);
   native_->Window()->setGeometry(Left(), Top(), Width(), Height());
-  native_->syncingGeometry = false;
 }
 
 void TWinControl::SyncNativeVisible()

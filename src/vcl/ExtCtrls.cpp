@@ -32,11 +32,6 @@ const TClassInfo& TCustomPanel::StaticClassInfo()
       {"ParentBiDiMode", Prop::Ignored()},
       {"Ctl3D", Prop::Ignored()},
       {"ParentCtl3D", Prop::Ignored()},
-      {"PopupMenu", Prop::Ignored()},
-      {"OnCanResize", Prop::Ignored()},
-      {"OnConstrainedResize", Prop::Ignored()},
-      {"OnEnter", Prop::Ignored()},
-      {"OnExit", Prop::Ignored()},
   });
   return info;
 }

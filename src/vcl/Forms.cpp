@@ -138,13 +138,18 @@ void TCustomForm::FitToChildren()
   if (!any)
     return;
   DisableAlign();
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* child = Controls(i);
-    if (child->Visible())
-      child->SetBounds(child->Left() - box.Left, child->Top() - box.Top, child->Width(), child->Height());
+  try {
+    for (int i = 0; i < ControlCount(); ++i) {
+      TControl* child = Controls(i);
+      if (child->Visible())
+        child->SetBounds(child->Left() - box.Left, child->Top() - box.Top, child->Width(), child->Height());
+    }
+    SetClientWidth(box.Width());
+    SetClientHeight(box.Height());
+  } catch (...) {
+    EnableAlign();
+    throw;
   }
-  SetClientWidth(box.Width());
-  SetClientHeight(box.Height());
   EnableAlign();
 }
 

@@ -122,14 +122,13 @@ void TCustomForm::SyncNativeBounds()
   QWidget* window = Native()->Window();
   const TFrameMetrics frame = FrameMetrics(border_style_);
   const int chrome = frame.caption + 2 * frame.border + MenuHeight();
-  Native()->syncingGeometry = true;
+  TFlagScope syncing(Native()->syncingGeometry);
   Native()->Client()->setMinimumSize(std::max(0, Constraints()->MinWidth() - 2 * frame.border),
                                      std::max(0, Constraints()->MinHeight() - chrome));
   const bool systemPlaces = (position_ == poDefault || position_ == poDefaultPosOnly) && !shown_once_;
   if (!systemPlaces && PlatformPlacesWindows())
     window->move(Left(), Top());
   window->resize(ClientWidth(), ClientHeight() + NativeMenuBarHeight(window));
-  Native()->syncingGeometry = false;
 }
 
 void TCustomForm::NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight)
@@ -139,9 +138,8 @@ void TCustomForm::NativeMovedOrResized(int left, int top, int clientWidth, int c
     left = Left();
     top = Top();
   }
-  Native()->syncingGeometry = true;
+  TFlagScope syncing(Native()->syncingGeometry);
   SetBounds(left, top, clientWidth + 2 * frame.border, clientHeight + frame.caption + 2 * frame.border + MenuHeight());
-  Native()->syncingGeometry = false;
 }
 
 void TCustomForm::SyncNativeVisible()
@@ -348,14 +346,15 @@ void TApplication::Idle()
 {
   if (in_idle_ || terminated_ || WaitingForFirstPaint())
     return;
-  in_idle_ = true;
   bool done = true;
-  Guarded(this, [&] {
-    UpdateMouseControl();
-    if (OnIdle)
-      OnIdle(this, done);
-  });
-  in_idle_ = false;
+  {
+    TFlagScope idling(in_idle_);
+    Guarded(this, [&] {
+      UpdateMouseControl();
+      if (OnIdle)
+        OnIdle(this, done);
+    });
+  }
   if (!done)
     IdleAgainSoon();
 }

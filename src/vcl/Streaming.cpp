@@ -5,7 +5,9 @@
 #include "vcl/SysUtils.h"
 #include "vcl/TypInfo.h"
 
+#include <exception>
 #include <functional>
+#include <new>
 
 using Definition::Location;
 using Definition::ObjectNode;
@@ -13,7 +15,8 @@ using Definition::PropertyNode;
 
 namespace {
 
-// Errors of the library's code carry no place; the reader adds it.
+// Errors of the library's code and of the standard library carry no place;
+// the reader adds it. Running out of memory stays what it is.
 template <typename Action>
 void AtLocation(const Location& where, Action action)
 {
@@ -21,6 +24,10 @@ void AtLocation(const Location& where, Action action)
     action();
   } catch (const Exception& error) {
     throw EReadError(where.Message(error.Message()));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw EReadError(where.Message(error.what()));
   }
 }
 
@@ -42,6 +49,10 @@ private:
     std::function<void(TComponent*)> resolve;
     Location where;
   };
+  struct Created {
+    TComponent* component;
+    Location where;
+  };
 
   void ReadRoot(const ObjectNode& node);
   void ReadComponent(const ObjectNode& node, TComponent* parent, const std::string& parentPath);
@@ -54,7 +65,8 @@ private:
   void DestroyCreated();
 
   TComponent* root_;
-  std::vector<TComponent*> created_;
+  Location rootWhere_;
+  std::vector<Created> created_;
   std::vector<Fixup> fixups_;
   Location current_;
 };
@@ -80,6 +92,7 @@ void TReader::AddFixup(std::string name, std::function<void(TComponent*)> resolv
 void TReader::ReadRoot(const ObjectNode& node)
 {
   const Location where{node.line, node.name, ""};
+  rootWhere_ = where;
   const std::string rootClass(root_->ClassName());
   if (!SameText(node.className, rootClass))
     throw EReadError(where.Message("Class " + rootClass + " expected, found " + node.className));
@@ -99,7 +112,7 @@ void TReader::ReadComponent(const ObjectNode& node, TComponent* parent, const st
   const TClassInfo& info = FindClass(node.className, where);
   TComponent* component = nullptr;
   AtLocation(where, [&] { component = info.Create(root_); });
-  created_.push_back(component);
+  created_.push_back(Created{component, where});
   component->IncludeState(csLoading);
   AtLocation(where, [&] {
     component->SetName(node.name);
@@ -157,15 +170,15 @@ TComponent* TReader::FindReference(std::string_view name) const
 
 void TReader::CallLoaded()
 {
-  root_->Loaded();
-  for (TComponent* component : created_)
-    component->Loaded();
+  AtLocation(rootWhere_, [&] { root_->Loaded(); });
+  for (const Created& created : created_)
+    AtLocation(created.where, [&] { created.component->Loaded(); });
 }
 
 void TReader::DestroyCreated()
 {
   while (!created_.empty()) {
-    delete created_.back();
+    delete created_.back().component;
     created_.pop_back();
   }
 }

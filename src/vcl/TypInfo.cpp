@@ -9,6 +9,15 @@ TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory 
     properties_.emplace(UpperCase(property), setter);
 }
 
+TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties,
+                       TPropertyNames republished)
+    : TClassInfo(name, parent, factory, properties)
+{
+  republished_.emplace();
+  for (const char* property : republished)
+    republished_->insert(UpperCase(property));
+}
+
 TComponent* TClassInfo::Create(TComponent* owner) const
 {
   if (factory_ == nullptr)
@@ -19,10 +28,11 @@ TComponent* TClassInfo::Create(TComponent* owner) const
 const TPropertySetter* TClassInfo::FindProperty(std::string_view name) const
 {
   const std::string key = UpperCase(name);
-  for (const TClassInfo* info = this; info != nullptr; info = info->parent_)
-    if (const auto found = info->properties_.find(key); found != info->properties_.end())
-      return &found->second;
-  return nullptr;
+  if (const auto found = properties_.find(key); found != properties_.end())
+    return &found->second;
+  if (parent_ == nullptr || (republished_ && !republished_->contains(key.substr(0, key.find('.')))))
+    return nullptr;
+  return parent_->FindProperty(name);
 }
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const
@@ -121,4 +131,9 @@ const std::string& ValueAsIdent(const TValue& value)
 TPropertySetter Prop::Ignored()
 {
   return [](TPersistent&, const TValue&, TReadContext&) {};
+}
+
+TPropertySetter Prop::Refused(std::string reason)
+{
+  return [reason = std::move(reason)](TPersistent&, const TValue&, TReadContext&) { throw EReadError(reason); };
 }

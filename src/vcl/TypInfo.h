@@ -3,6 +3,8 @@
 #include "vcl/Classes.h"
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <type_traits>
 #include <utility>
 
@@ -31,6 +33,7 @@ public:
 // the value does not fit the property.
 using TPropertySetter = std::function<void(TPersistent& instance, const TValue& value, TReadContext& context)>;
 using TPropertyList = std::initializer_list<std::pair<const char*, TPropertySetter>>;
+using TPropertyNames = std::initializer_list<const char*>;
 
 // A class as the stored definition reader knows it: name, how to create one,
 // and its published properties (dotted names for sub-properties).
@@ -39,6 +42,10 @@ public:
   using Factory = TComponent* (*)(TComponent* owner);
 
   TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties);
+  // A class that publishes only some of its ancestors' properties names
+  // them (a name covers its sub-properties); the others are unknown to it.
+  TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties,
+             TPropertyNames republished);
 
   std::string_view Name() const { return name_; }
   const TClassInfo* Parent() const { return parent_; }
@@ -53,6 +60,7 @@ private:
   const TClassInfo* parent_;
   Factory factory_;
   std::map<std::string, TPropertySetter> properties_;
+  std::optional<std::set<std::string>> republished_;
 };
 
 template <typename T>
@@ -214,5 +222,9 @@ TPropertySetter Strings(TStrings* (T::*getter)() const)
 
 // A property stored for the designer that has no effect at run time.
 TPropertySetter Ignored();
+
+// A published property the layer cannot honour: a definition that sets it is
+// refused rather than loaded without it.
+TPropertySetter Refused(std::string reason);
 
 }  // namespace Prop

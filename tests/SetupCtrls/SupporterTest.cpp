@@ -600,6 +600,27 @@ TEST_F(CalibrationTest, AnEntryWhoseVariableHoldsNilIsReportedAndThePassChangesN
   EXPECT_EQ(list->Lines()->Get(0), "a");
 }
 
+TEST_F(CalibrationTest, AReportThatFailsLetsTheNextPassRun)
+{
+  struct FailingReport {
+    void Report(TObject*, const std::exception&) { throw Exception("report failed"); }
+  } reporter;
+  Tick();
+  host.good = 0;
+  host.failing = true;
+  sup->SetCalibrating(true);
+  Application->OnException = TExceptionEvent(&reporter, &FailingReport::Report);
+  EXPECT_THROW(Tick(), Exception);
+  Application->OnException = nullptr;
+
+  host.failing = false;
+  const int reads = host.reads;
+  Tick();
+  EXPECT_EQ(host.reads, reads + 4) << "the next pass runs";
+  EXPECT_EQ(host.list->Lines()->Get(0), "Channel 0\tvalue 0");
+  EXPECT_TRUE(sup->Calibrating());
+}
+
 TEST(SupporterWithoutControls, PassesCallTheEventsAndWriteNothing)
 {
   TForm* main = nullptr;

@@ -185,6 +185,51 @@ TEST(Alignment, StacksTopBottomLeftRightThenClient)
   EXPECT_EQ(client->BoundsRect(), Bounds(40, 50, 230, 40));
 }
 
+// An OnResize handler that fails the first time it runs.
+struct FailingResize {
+  void Resized(TObject*)
+  {
+    ++calls;
+    if (calls == 1)
+      throw Exception("resize failed");
+  }
+  int calls = 0;
+};
+
+TEST(Alignment, AResizeThatFailsWhileAligningLeavesTheParentAligningLater)
+{
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 200, 100);
+  auto* top = new TGraphicControl(&parent);
+  top->SetParent(&parent);
+  top->SetBounds(0, 0, 10, 20);
+  top->SetAlign(alTop);
+  FailingResize handler;
+  top->OnResize = TNotifyEvent(&handler, &FailingResize::Resized);
+
+  EXPECT_THROW(parent.SetWidth(300), Exception);
+  parent.SetWidth(400);
+  EXPECT_EQ(handler.calls, 2);
+  EXPECT_EQ(top->BoundsRect(), Bounds(0, 0, 400, 20));
+}
+
+TEST(Anchoring, AResizeThatFailsWhileFollowingTheParentLeavesLaterMovesRecorded)
+{
+  TWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 200, 100);
+  auto* child = new TWinControl(&parent);
+  child->SetParent(&parent);
+  child->SetBounds(20, 10, 50, 30);
+  child->SetAnchors({akLeft, akTop, akRight});
+  FailingResize handler;
+  child->OnResize = TNotifyEvent(&handler, &FailingResize::Resized);
+
+  EXPECT_THROW(parent.SetWidth(300), Exception);
+  child->SetBounds(40, 10, 60, 30);
+  parent.SetWidth(400);
+  EXPECT_EQ(child->BoundsRect(), Bounds(40, 10, 160, 30)) << "anchored from where it was moved to";
+}
+
 TEST(Controls, CaptionFollowsTheNameOnlyWhileTheyAreEqual)
 {
   TGraphicControl control(nullptr);

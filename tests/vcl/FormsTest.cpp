@@ -1,16 +1,18 @@
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
+#include "vcl/qt/Native.h"
 
 #include "support/MessageBoxRecorder.h"
-#include "vcl/qt/Native.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -137,6 +139,66 @@ TEST(Forms, ChildrenLieInTheClientArea)
   EXPECT_EQ(child->BoundsRect(), Rect(0, 0, form.ClientWidth(), form.ClientHeight()));
   const TFrameMetrics frame = FrameMetrics(bsSizeable);
   EXPECT_EQ(child->ClientOrigin(), Point(10 + frame.border, 20 + frame.border + frame.caption));
+}
+
+// Lets Qt deliver what the window system sends until the condition holds,
+// for at most five seconds.
+bool ProcessEventsUntil(const std::function<bool()>& condition)
+{
+  const QDeadlineTimer deadline(5000);
+  while (!condition() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return condition();
+}
+
+TEST(Forms, AResizeThatFailsWhenTheWindowManagerResizesLeavesTheWindowAndTheModelInStep)
+{
+  struct FailingResize {
+    void Resized(TObject*)
+    {
+      if (++calls == 1)
+        throw Exception("resize failed");
+    }
+    int calls = 0;
+  } handler;
+  MessageBoxRecorder boxes;
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 320, 240);
+  form.Show();
+  form.OnResize = TNotifyEvent(&handler, &FailingResize::Resized);
+  QWidget* window = form.Native()->Window();
+
+  window->resize(400, 300);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return form.ClientWidth() == 400; }));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "resize failed.");
+
+  window->resize(500, 350);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return form.ClientWidth() == 500 && form.ClientHeight() == 350; }))
+      << "the window manager's second resize reaches the model";
+  form.SetClientWidth(450);
+  EXPECT_EQ(window->width(), 450) << "the model's resize reaches the window";
+  EXPECT_EQ(handler.calls, 3);
+}
+
+TEST(Forms, AResizeThatFailsWhileFittingTheChildrenLeavesTheFormAligning)
+{
+  struct FailingResize {
+    void Resized(TObject*) { throw Exception("resize failed"); }
+  } handler;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 320, 240);
+  auto* child = new TWinControl(&form);
+  child->SetParent(&form);
+  child->SetBounds(10, 10, 100, 50);
+  child->SetAlign(alTop);
+  form.OnResize = TNotifyEvent(&handler, &FailingResize::Resized);
+  EXPECT_THROW(form.SetAutoSize(true), Exception);
+  form.OnResize = nullptr;
+  form.SetAutoSize(false);
+
+  form.SetWidth(500);
+  EXPECT_EQ(child->Width(), form.ClientWidth());
 }
 
 struct CloseProbe {

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -41,6 +43,12 @@ public:
   void SetFontHeight(int value) { fontHeight = value; }
   void SetData(std::vector<unsigned char> value) { data = std::move(value); }
   void SetBuddy(TComponent* value) { buddy = value; }
+  void SetPick(int value)
+  {
+    if (value != 0)
+      throw std::out_of_range("no such pick");
+  }
+  void SetFailLoaded(int value) { failLoaded = value; }
   TStrings* Lines() const { return lines.get(); }
 
   TComponent* parent = nullptr;
@@ -54,6 +62,8 @@ public:
   int fontHeight = 0;
   std::vector<unsigned char> data;
   TComponent* buddy = nullptr;
+  // 1: Loaded raises the layer's exception, 2: a standard one.
+  int failLoaded = 0;
   std::unique_ptr<TStringList> lines = std::make_unique<TStringList>();
   TNotifyEvent OnClick;
 
@@ -62,6 +72,10 @@ protected:
   {
     TComponent::Loaded();
     Record(this, "loaded " + Name());
+    if (failLoaded == 1)
+      throw EInvalidOperation("not ready");
+    if (failLoaded == 2)
+      throw std::runtime_error("standard failure");
   }
 };
 
@@ -130,6 +144,8 @@ const TClassInfo& TTestItem::StaticClassInfo()
                               return value.bytes;
                             })},
       {"Buddy", Prop::Reference(&TTestItem::SetBuddy)},
+      {"Pick", Prop::Integer(&TTestItem::SetPick)},
+      {"FailLoaded", Prop::Integer(&TTestItem::SetFailLoaded)},
       {"OnClick", Prop::Event(&TTestItem::OnClick)},
   });
   return info;
@@ -318,6 +334,9 @@ TEST_F(StreamingTest, RejectsMalformedDefinitionsLeavingNothingBehind)
       {item("    Kind = tkHuge"), "Line 3: Form1.Item1.Kind: Invalid property value 'tkHuge'"},
       {item("    OnClick = Nothing"), "Line 3: Form1.Item1.OnClick: Method 'Nothing' not found"},
       {item("    Buddy = Ghost"), "Line 3: Form1.Item1.Buddy: Unresolved reference to 'Ghost'"},
+      {item("    Pick = 3"), "Line 3: Form1.Item1.Pick: no such pick"},
+      {item("    FailLoaded = 1"), "Line 2: Form1.Item1: not ready"},
+      {item("    FailLoaded = 2"), "Line 2: Form1.Item1: standard failure"},
       {"object Form1: TTestRoot\n  object Item1: TTestItem\n    Count = 1\nend", "Line 1: Form1: Unterminated object"},
       {item("    Caption = 'abc"), "Line 3: Form1.Item1.Caption: Unterminated string"},
       {item("    Data = { 0A1 }"), "Line 3: Form1.Item1.Data: Bad binary data: odd number of hex digits"},
