@@ -58,13 +58,29 @@ start_desktop() {
   export QT_QPA_PLATFORM=xcb
 }
 
+# The server does not reset when its last client leaves (-noreset): the
+# checks below connect and leave, and a client arriving during a reset (the
+# window manager, on a loaded machine) is refused. A server that dies right
+# after starting is replaced by a new one.
 start_x_server() {
-  local display_file="$E2E_ARTIFACTS/display"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$display_file" >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
-  E2E_PIDS+=($!)
-  wait_until 10 test -s "$display_file" || fail "Xvfb did not start"
+  local attempt
+  for attempt in 1 2 3; do
+    launch_x_server "$1" && return 0
+    echo "Xvfb attempt $attempt failed" >>"$E2E_ARTIFACTS/xvfb.log"
+  done
+  fail "Xvfb did not start"
+}
+
+launch_x_server() {
+  local display_file="$E2E_ARTIFACTS/display" pid
+  rm -f "$display_file"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$display_file" >>"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
+  pid=$!
+  E2E_PIDS+=("$pid")
+  wait_until 10 test -s "$display_file" || return 1
   export DISPLAY=":$(cat "$display_file")"
-  wait_until 10 xdpyinfo || fail "Xvfb does not answer"
+  wait_until 10 xdpyinfo || return 1
+  kill -0 "$pid" 2>/dev/null
 }
 
 # A Wayland session as desktops start one: Weston in a 1280 × 800 window of a
