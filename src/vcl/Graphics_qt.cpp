@@ -43,7 +43,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text)
 {
   if (target_ == nullptr || target_->Empty())
     return;
-  QImage surface(target_->ScanLine(0), target_->Width(), target_->Height(), target_->Width() * 4,
+  QImage surface(target_->ScanLine(0), target_->Width(), target_->Height(), target_->BytesPerLine(),
                  QImage::Format_RGB32);
   QPainter painter(&surface);
   const QRect clip(clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
