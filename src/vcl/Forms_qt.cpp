@@ -355,10 +355,20 @@ std::unique_ptr<QApplication>& PlatformApplication()
 
 void LoadApplicationIcon()
 {
-  const TResourceData icon = FindResource("MAINICON");
-  QPixmap pixmap;
-  if (!icon.empty() && pixmap.loadFromData(icon.data(), static_cast<uint>(icon.size())))
-    QApplication::setWindowIcon(QIcon(pixmap));
+  const TResourceData data = FindResource("MAINICON");
+  if (data.empty())
+    return;
+  TIcon icon;
+  try {
+    icon.LoadFromData(data);
+  } catch (const EInvalidGraphic&) {
+    return;
+  }
+  TBitmap pixels(icon.Width(), icon.Height());
+  icon.Draw(*pixels.Canvas(), Rect(0, 0, icon.Width(), icon.Height()));
+  const QImage image(pixels.ScanLine(0), pixels.Width(), pixels.Height(), pixels.BytesPerLine(),
+                     QImage::Format_ARGB32);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 }
