@@ -194,7 +194,8 @@ TSurfaceWidget::TSurfaceWidget(TWinControl* control, QWidget* parent) : QWidget(
 namespace {
 
 // The pixels a paint on the widget lands on, when they can be written
-// directly: 32-bit RGB, one pixel per unit, and the whole widget inside.
+// directly: 32-bit, blue first, one pixel per unit, and the whole widget
+// inside.
 QImage* DirectPixels(QPainter& painter, const QWidget& widget)
 {
   QPaintDevice* device = painter.paintEngine()->paintDevice();
@@ -202,11 +203,23 @@ QImage* DirectPixels(QPainter& painter, const QWidget& widget)
     return nullptr;
   auto* image = static_cast<QImage*>(device);
   const QTransform& transform = painter.deviceTransform();
-  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0
+  const bool layout = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+  if (!layout || image->devicePixelRatio() != 1.0
       || transform.type() > QTransform::TxTranslate || widget.devicePixelRatioF() != 1.0)
     return nullptr;
   const QRect area = transform.mapRect(widget.rect());
   return image->rect().contains(area) ? image : nullptr;
+}
+
+// The layer's pixels leave their fourth byte to chance; a window with an
+// alpha channel needs it opaque.
+void MakeOpaque(QImage& image, const QRect& rect)
+{
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      row[x] |= 0xFF000000u;
+  }
 }
 
 // The layer paints onto the window's pixels themselves, one rectangle of
@@ -219,6 +232,8 @@ void PaintDirectly(TWinControl& control, QImage& image, QPoint offset, const QRe
     surface.View(origin, control.ClientWidth(), control.ClientHeight(), static_cast<int>(image.bytesPerLine()),
                  Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1));
     control.PaintOn(surface);
+    if (image.hasAlphaChannel())
+      MakeOpaque(image, rect.translated(offset));
   }
 }
 
