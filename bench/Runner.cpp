@@ -1,6 +1,6 @@
-// Starts the baseline and the program's probe in turn, many times on the
+// Starts the anchors and the program's probe in turn, many times on the
 // platform the environment names (QT_QPA_PLATFORM), and prints the medians of
-// their figures as a table, each against its goal.
+// their figures as a table, each against both anchors and its goal.
 //
 //   bench_runner [--runs N]
 
@@ -30,18 +30,21 @@ extern char** environ;
 
 namespace {
 
-// The baseline, a bare Qt window, and the program; each reports figures by
-// name (see FirstPaintProbe.h).
-constexpr const char* BaselineProbe = BENCH_BARE_WINDOW;
+// The anchors, a bare Qt window and the same main window written in Qt
+// alone, and the program; each reports figures by name (see
+// FirstPaintProbe.h).
+enum Anchor { Bare, Plain, AnchorCount };
+constexpr const char* AnchorProbes[AnchorCount] = {BENCH_BARE_WINDOW, BENCH_PLAIN_WINDOW};
+constexpr const char* AnchorNames[AnchorCount] = {"bare", "plain"};
 constexpr const char* ProgramProbe = BENCH_SETTINGS;
 
 // How a row holds the program's figure against its goal.
 enum class Goal {
-  TimesBaseline,  // at most `limit` times the baseline's
-  PlusBaseline,   // at most the baseline's plus `limit`
-  PlusFigure,     // at most the program's `reference` of the same run plus `limit`
-  Below,          // less than `limit`
-  NeverSet,       // zero in every run
+  TimesAnchor,  // at most `limit` times the anchor's
+  PlusAnchor,   // at most the anchor's plus `limit`
+  PlusFigure,   // at most the program's `reference` of the same run plus `limit`
+  Below,        // less than `limit`
+  NeverSet,     // zero in every run
 };
 
 // One line of the table: a figure the probes report, and its goal.
@@ -51,6 +54,7 @@ struct Row {
   std::string_view unit;
   Goal goal;
   double limit = 0;
+  Anchor anchor = Plain;
   std::string_view reference = {};
 };
 
@@ -58,11 +62,12 @@ struct Row {
 constexpr std::string_view PeakMemory = "peak-memory";
 
 constexpr Row Rows[] = {
-    {"start -> board painted", "painted", "ms", Goal::TimesBaseline, 1.3},
+    {"start -> board painted", "painted", "ms", Goal::TimesAnchor, 1.0},
     // The help window opens at the first tick of a 100 ms timer.
-    {"start -> help window painted", "help", "ms", Goal::PlusFigure, 100 + 10, "painted"},
-    {"peak memory until board painted", "painted-peak", "MiB", Goal::PlusBaseline, 10},
-    {"peak memory, whole session", PeakMemory, "MiB", Goal::PlusBaseline, 10},
+    {"start -> help window painted", "help", "ms", Goal::PlusFigure, 100 + 10, Plain, "painted"},
+    {"peak memory until board painted", "painted-peak", "MiB", Goal::PlusAnchor, 2},
+    // The session opens windows the anchors never do.
+    {"peak memory, whole session", PeakMemory, "MiB", Goal::PlusAnchor, 10, Bare},
     {"CPU in 10 s idle after help", "idle-cpu", "ms", Goal::Below, 5},
     {"supporter timer left running", "timer", "", Goal::NeverSet},
     {"entry -> popup, first build", "popup-first", "ms", Goal::Below, 16},
@@ -215,35 +220,44 @@ std::vector<double> Differences(std::vector<double> values, const std::vector<do
   return values;
 }
 
-// Alternates the two probes so that both share whatever else the machine is
-// doing; a first round warms the file cache and is not counted.
-std::pair<std::vector<Figures>, std::vector<Figures>> Measure(int runs)
-{
-  RunProbe(BaselineProbe);
-  RunProbe(ProgramProbe);
-  std::vector<Figures> baseline;
+// Every run of each probe.
+struct Measurements {
+  std::vector<Figures> anchors[AnchorCount];
   std::vector<Figures> program;
+};
+
+// Alternates the probes so that all share whatever else the machine is doing;
+// a first round warms the file cache and is not counted.
+Measurements Measure(int runs)
+{
+  for (const char* probe : AnchorProbes)
+    RunProbe(probe);
+  RunProbe(ProgramProbe);
+  Measurements measured;
   for (int i = 0; i < runs; ++i) {
-    baseline.push_back(RunProbe(BaselineProbe));
-    program.push_back(RunProbe(ProgramProbe));
+    for (int anchor = 0; anchor < AnchorCount; ++anchor)
+      measured.anchors[anchor].push_back(RunProbe(AnchorProbes[anchor]));
+    measured.program.push_back(RunProbe(ProgramProbe));
   }
-  return {baseline, program};
+  return measured;
 }
 
 // The table's columns after the label.
 struct Judgement {
-  std::string baseline;
+  std::string anchors[AnchorCount];
   std::string program;
-  std::string compared;
+  std::string compared[AnchorCount];
   std::string goal;
   bool met;
+  std::string note = {};
 };
 
-void PrintRow(std::string_view label, const std::string& baseline, const std::string& program,
-              const std::string& compared, const std::string& goal, std::string_view met)
+void PrintRow(std::string_view label, const Judgement& judged, std::string_view met)
 {
-  std::printf("%-32.*s %10s %10s %10s %18s  %.*s\n", static_cast<int>(label.size()), label.data(), baseline.c_str(),
-              program.c_str(), compared.c_str(), goal.c_str(), static_cast<int>(met.size()), met.data());
+  std::printf("%-32.*s %10s %10s %10s %10s %10s %20s  %-3.*s %s\n", static_cast<int>(label.size()), label.data(),
+              judged.anchors[Bare].c_str(), judged.anchors[Plain].c_str(), judged.program.c_str(),
+              judged.compared[Bare].c_str(), judged.compared[Plain].c_str(), judged.goal.c_str(),
+              static_cast<int>(met.size()), met.data(), judged.note.c_str());
 }
 
 std::string Format(const char* format, double value, std::string_view unit = {})
@@ -256,34 +270,55 @@ std::string Format(const char* format, double value, std::string_view unit = {})
   return text;
 }
 
-Judgement Judge(const Row& row, const std::vector<Figures>& baselineRuns, const std::vector<Figures>& programRuns)
+// The program's figure beside each anchor's, when the anchors report it: as
+// a ratio for times, as a difference for amounts.
+void CompareWithAnchors(const Row& row, double program, const Measurements& measured, Judgement& judged,
+                        double anchorValues[AnchorCount])
 {
-  const std::vector<double> values = Values(programRuns, row.figure);
+  for (int anchor = 0; anchor < AnchorCount; ++anchor) {
+    const double value = Median(Values(measured.anchors[anchor], row.figure));
+    anchorValues[anchor] = value;
+    judged.anchors[anchor] = Format("%.1f", value, row.unit);
+    judged.compared[anchor] = row.goal == Goal::TimesAnchor ? Format("x%.2f", program / value)
+                                                            : Format("%+.1f", program - value, row.unit);
+  }
+}
+
+Judgement Judge(const Row& row, const Measurements& measured)
+{
+  const std::vector<double> values = Values(measured.program, row.figure);
   const double program = Median(values);
-  const std::string shown = Format("%.1f", program, row.unit);
+  Judgement judged{{"-", "-"}, Format("%.1f", program, row.unit), {"", ""}, "", false};
+  double anchors[AnchorCount] = {};
+  const std::string anchor = AnchorNames[row.anchor];
   switch (row.goal) {
-  case Goal::TimesBaseline: {
-    const double baseline = Median(Values(baselineRuns, row.figure));
-    const double ratio = program / baseline;
-    return {Format("%.1f", baseline, row.unit), shown, Format("x%.2f", ratio), Format("<= x%.2f", row.limit),
-            ratio <= row.limit};
-  }
-  case Goal::PlusBaseline: {
-    const double baseline = Median(Values(baselineRuns, row.figure));
-    const double extra = program - baseline;
-    return {Format("%.1f", baseline, row.unit), shown, Format("%+.1f", extra, row.unit),
-            Format("<= +%.0f", row.limit, row.unit), extra <= row.limit};
-  }
+  case Goal::TimesAnchor:
+    CompareWithAnchors(row, program, measured, judged, anchors);
+    judged.goal = Format("<= x%.2f ", row.limit) + anchor;
+    judged.met = program <= anchors[row.anchor] * row.limit;
+    return judged;
+  case Goal::PlusAnchor:
+    CompareWithAnchors(row, program, measured, judged, anchors);
+    judged.goal = anchor + Format(" +%.0f", row.limit, row.unit);
+    judged.met = program - anchors[row.anchor] <= row.limit;
+    return judged;
   case Goal::PlusFigure: {
-    const double extra = Median(Differences(values, Values(programRuns, row.reference)));
-    return {"-", shown, Format("%+.1f", extra, row.unit),
-            "<= " + std::string(row.reference) + Format(" +%.0f", row.limit, row.unit), extra <= row.limit};
+    const double extra = Median(Differences(values, Values(measured.program, row.reference)));
+    judged.goal = std::string(row.reference) + Format(" +%.0f", row.limit, row.unit);
+    judged.met = extra <= row.limit;
+    judged.note = Format("%+.1f", extra, row.unit) + " after " + std::string(row.reference);
+    return judged;
   }
   case Goal::Below:
-    return {"-", shown, "", Format("< %.0f", row.limit, row.unit), program < row.limit};
+    judged.goal = Format("< %.0f", row.limit, row.unit);
+    judged.met = program < row.limit;
+    return judged;
   case Goal::NeverSet: {
     const auto set = std::count_if(values.begin(), values.end(), [](double value) { return value != 0; });
-    return {"-", set == 0 ? "none" : "in " + std::to_string(set) + " runs", "", "none", set == 0};
+    judged.program = set == 0 ? "none" : "in " + std::to_string(set) + " runs";
+    judged.goal = "none";
+    judged.met = set == 0;
+    return judged;
   }
   }
   throw std::logic_error("unknown goal");
@@ -316,11 +351,12 @@ int main(int argc, char** argv)
     const int runs = ParseRuns(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("Platform %s, median of %d runs each\n", PlatformName().c_str(), runs);
-    const auto [baseline, program] = Measure(runs);
-    PrintRow("figure", "bare Qt", "program", "compared", "goal", "met");
+    const Measurements measured = Measure(runs);
+    Judgement header{{"bare Qt", "plain Qt"}, "program", {"vs bare", "vs plain"}, "goal", true};
+    PrintRow("figure", header, "met");
     for (const Row& row : Rows) {
-      const Judgement judged = Judge(row, baseline, program);
-      PrintRow(row.label, judged.baseline, judged.program, judged.compared, judged.goal, judged.met ? "yes" : "NO");
+      const Judgement judged = Judge(row, measured);
+      PrintRow(row.label, judged, judged.met ? "yes" : "NO");
     }
     return 0;
   } catch (const std::exception& e) {

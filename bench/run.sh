@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release preset and prints the benchmark table of the program
-# beside a bare Qt window, per platform: offscreen (the screen of
+# beside its two anchors (a bare Qt window, and the same main window written
+# in Qt alone), per platform: offscreen (the screen of
 # tests/offscreen.json) and xvfb (a private Xvfb 1280 × 800 with openbox).
 #
 #   bench/run.sh [--runs N] [offscreen] [xvfb]     (default: both platforms)

@@ -49,6 +49,8 @@ public:
   int DesignTop() const { return FDesignTop; }
 
   void Dispatch(TMessage& message) override;
+  // The highlights' first paint reads back the photograph under them.
+  bool RetainsPixels() const override { return true; }
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;

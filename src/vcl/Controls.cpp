@@ -543,6 +543,11 @@ namespace {
 
 int paintDepth = 0;
 
+bool Overlaps(const TRect& a, const TRect& b)
+{
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
 }
 
 bool PaintInProgress() { return paintDepth > 0; }
@@ -552,19 +557,35 @@ void TWinControl::PaintWindow()
   if (!back_buffer_)
     back_buffer_ = std::make_unique<TBitmap>();
   back_buffer_->SetSize(ClientWidth(), ClientHeight());
-  struct Depth {
-    Depth() { ++paintDepth; }
-    ~Depth() { --paintDepth; }
-  } depth;
+  PaintOn(*back_buffer_);
+}
+
+void TWinControl::PaintOn(TBitmap& surface)
+{
+  struct Painting {
+    Painting(TWinControl& control, TBitmap& surface) : control_(control)
+    {
+      control_.surface_ = &surface;
+      ++paintDepth;
+    }
+    ~Painting()
+    {
+      --paintDepth;
+      control_.surface_ = control_.back_buffer_.get();
+    }
+    TWinControl& control_;
+  } painting(*this, surface);
+  const TRect writable = surface.Writable();
   if (!ControlStyle().Contains(csOpaque)) {
-    TCanvas background(back_buffer_.get());
+    TCanvas background(&surface);
     background.Brush()->Color = Color();
-    background.FillRect(Rect(0, 0, back_buffer_->Width(), back_buffer_->Height()));
+    background.FillRect(writable);
   }
   PaintSelf();
   const std::vector<TControl*> children = controls_;
   for (TControl* child : children)
-    if (auto* graphic = dynamic_cast<TGraphicControl*>(child); graphic != nullptr && graphic->Visible())
+    if (auto* graphic = dynamic_cast<TGraphicControl*>(child); graphic != nullptr && graphic->Visible()
+        && Overlaps(graphic->BoundsRect(), writable))
       graphic->Paint();
   painted_ = true;
 }

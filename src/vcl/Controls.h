@@ -273,9 +273,17 @@ public:
 
   // Paints the client area into the back buffer: the background (unless the
   // control is opaque), the control's own paint, then its graphic children
-  // in child order. The native window shows the buffer.
+  // in child order.
   void PaintWindow();
-  TBitmap* BackBuffer() const { return back_buffer_.get(); }
+  // Paints the client area as PaintWindow does, onto `surface` (the client
+  // area's pixels, written only inside its writable rectangle).
+  void PaintOn(TBitmap& surface);
+  // The surface being painted during a paint, else the back buffer.
+  TBitmap* BackBuffer() const { return surface_; }
+  // Whether the native window paints into the back buffer and shows it,
+  // rather than painting straight onto the window's pixels: for controls
+  // whose children read back what was painted under them.
+  virtual bool RetainsPixels() const { return false; }
 
   // Gives this control the keyboard focus (activating its window).
   virtual void SetFocus();
@@ -329,6 +337,7 @@ private:
   bool aligning_ = false;
   bool painted_ = false;
   std::unique_ptr<TBitmap> back_buffer_;
+  TBitmap* surface_ = nullptr;
 };
 
 // A windowed control that paints itself.

@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <exception>
@@ -211,24 +213,73 @@ TSurfaceWidget::TSurfaceWidget(TWinControl* control, QWidget* parent) : QWidget(
   setMouseTracking(true);
 }
 
-void TSurfaceWidget::paintEvent(QPaintEvent*)
+namespace {
+
+// The pixels a paint on the widget lands on, when they can be written
+// directly: 32-bit, blue first, one pixel per unit, and the whole widget
+// inside.
+QImage* DirectPixels(QPainter& painter, const QWidget& widget)
 {
-  if (control_ == nullptr)
-    return;
-  TWinControl* control = control_;
-  // On a high-density screen the buffer is scaled smoothly and its text is
-  // drawn over it at the screen's own resolution.
-  const bool scaled = devicePixelRatioF() != 1.0;
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image)
+    return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QTransform& transform = painter.deviceTransform();
+  const bool layout = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+  if (!layout || image->devicePixelRatio() != 1.0
+      || transform.type() > QTransform::TxTranslate || widget.devicePixelRatioF() != 1.0)
+    return nullptr;
+  const QRect area = transform.mapRect(widget.rect());
+  return image->rect().contains(area) ? image : nullptr;
+}
+
+// The layer's pixels leave their fourth byte to chance; a window with an
+// alpha channel needs it opaque.
+void MakeOpaque(QImage& image, const QRect& rect)
+{
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      row[x] |= 0xFF000000u;
+  }
+}
+
+// The layer paints onto the window's pixels themselves, one rectangle of
+// the region at a time, so that nothing outside the region is touched.
+void PaintDirectly(TWinControl& control, QImage& image, QPoint offset, const QRegion& region)
+{
+  TBitmap surface;
+  uchar* origin = image.bits() + offset.y() * image.bytesPerLine() + offset.x() * 4;
+  for (const QRect& rect : region) {
+    surface.View(origin, control.ClientWidth(), control.ClientHeight(), static_cast<int>(image.bytesPerLine()),
+                 Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1));
+    control.PaintOn(surface);
+    if (image.hasAlphaChannel())
+      MakeOpaque(image, rect.translated(offset));
+  }
+}
+
+// Paints into a bitmap, then shows it. On a high-density screen the bitmap
+// is scaled smoothly and its text drawn over it at the screen's own
+// resolution.
+void PaintThroughBuffer(TWinControl& control, QPainter& painter, bool scaled)
+{
   std::optional<TTextDeferral> deferral;
   if (scaled)
     deferral.emplace();
-  Guarded(control, [control] { control->PaintWindow(); });
-  TBitmap* buffer = control->BackBuffer();
+  TBitmap own;
+  TBitmap* buffer = &own;
+  if (control.RetainsPixels()) {
+    control.PaintWindow();
+    buffer = control.BackBuffer();
+  } else {
+    own.SetSize(control.ClientWidth(), control.ClientHeight());
+    control.PaintOn(own);
+  }
   if (buffer == nullptr || buffer->Empty())
     return;
-  const QImage image(buffer->ScanLine(0), buffer->Width(), buffer->Height(), buffer->Width() * 4,
+  const QImage image(buffer->ScanLine(0), buffer->Width(), buffer->Height(), buffer->BytesPerLine(),
                      QImage::Format_RGB32);
-  QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
   painter.drawImage(0, 0, image);
   if (!deferral)
@@ -240,6 +291,24 @@ void TSurfaceWidget::paintEvent(QPaintEvent*)
     painter.setPen(text.color);
     painter.drawText(text.at, text.text);
   }
+}
+
+}
+
+void TSurfaceWidget::paintEvent(QPaintEvent* event)
+{
+  if (control_ == nullptr)
+    return;
+  TWinControl* control = control_;
+  QPainter painter(this);
+  QImage* direct = control->RetainsPixels() ? nullptr : DirectPixels(painter, *this);
+  const QRegion region = event->region().intersected(rect());
+  Guarded(control, [&] {
+    if (direct != nullptr)
+      PaintDirectly(*control, *direct, painter.deviceTransform().map(QPoint(0, 0)), region);
+    else
+      PaintThroughBuffer(*control, painter, devicePixelRatioF() != 1.0);
+  });
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}

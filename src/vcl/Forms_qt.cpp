@@ -410,14 +410,21 @@ std::unique_ptr<QApplication>& PlatformApplication()
 
 void LoadApplicationIcon()
 {
-  const TResourceData icon = FindResource("MAINICON");
-  if (icon.empty())
+  const TResourceData data = FindResource("MAINICON");
+  if (data.empty())
     return;
-  QPixmap pixmap;
-  if (pixmap.loadFromData(icon.data(), static_cast<uint>(icon.size())))
-    QApplication::setWindowIcon(QIcon(pixmap));
-  else
+  TIcon icon;
+  try {
+    icon.LoadFromData(data);
+  } catch (const EInvalidGraphic&) {
     qWarning("The window icon could not be loaded; the windows show the platform's own");
+    return;
+  }
+  TBitmap pixels(icon.Width(), icon.Height());
+  icon.Draw(*pixels.Canvas(), Rect(0, 0, icon.Width(), icon.Height()));
+  const QImage image(pixels.ScanLine(0), pixels.Width(), pixels.Height(), pixels.BytesPerLine(),
+                     QImage::Format_ARGB32);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -199,7 +200,7 @@ void TCanvas::SetTarget(TBitmap* target, TPoint origin, const TRect& clip)
 {
   target_ = target;
   origin_ = origin;
-  clip_ = target != nullptr ? Intersect(clip, Rect(0, 0, target->Width(), target->Height())) : TRect{};
+  clip_ = target != nullptr ? Intersect(clip, target->Writable()) : TRect{};
 }
 
 TColor TCanvas::Pixel(int x, int y) const
@@ -368,16 +369,41 @@ void TBitmap::Adopt(int width, int height, std::vector<std::uint8_t> pixels)
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
+  first_row_ = pixels_.data();
+  bytes_per_line_ = width * 4;
+  writable_ = Rect(0, 0, width, height);
   if (canvas_)
     canvas_->SetTarget(this, Point(0, 0), Rect(0, 0, width_, height_));
   Changed();
+}
+
+void TBitmap::View(std::uint8_t* pixels, int width, int height, int bytesPerLine, const TRect& writable)
+{
+  pixels_.clear();
+  width_ = width;
+  height_ = height;
+  first_row_ = pixels;
+  bytes_per_line_ = bytesPerLine;
+  writable_ = Intersect(writable, Rect(0, 0, width, height));
+  if (canvas_)
+    canvas_->SetTarget(this, Point(0, 0), writable_);
 }
 
 std::uint8_t* TBitmap::ScanLine(int row)
 {
   if (row < 0 || row >= height_)
     throw EInvalidOperation("Scan line index out of range");
-  return pixels_.data() + static_cast<std::size_t>(row) * width_ * 4;
+  return first_row_ + static_cast<std::ptrdiff_t>(row) * bytes_per_line_;
+}
+
+std::vector<std::uint8_t> TBitmap::OwnLayout() const
+{
+  if (first_row_ == pixels_.data())
+    return pixels_;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * height_ * 4);
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * width_ * 4], ScanLine(y), static_cast<std::size_t>(width_) * 4);
+  return pixels;
 }
 
 const std::uint8_t* TBitmap::ScanLine(int row) const
@@ -403,7 +429,7 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect)
 std::unique_ptr<TGraphic> TBitmap::Clone() const
 {
   auto copy = std::make_unique<TBitmap>();
-  copy->Adopt(width_, height_, pixels_);
+  copy->Adopt(width_, height_, OwnLayout());
   copy->SetTransparent(Transparent());
   return copy;
 }
@@ -415,7 +441,7 @@ void TBitmap::Assign(TPersistent* source)
     TGraphic::Assign(source);
     return;
   }
-  Adopt(bitmap->width_, bitmap->height_, bitmap->pixels_);
+  Adopt(bitmap->width_, bitmap->height_, bitmap->OwnLayout());
 }
 
 std::unique_ptr<TGraphic> TIcon::Clone() const

@@ -203,9 +203,17 @@ public:
   void SetPixelFormat(TPixelFormat) {}
   std::uint8_t* ScanLine(int row);
   const std::uint8_t* ScanLine(int row) const;
+  // The distance between the starts of two rows.
+  int BytesPerLine() const { return bytes_per_line_; }
   TCanvas* Canvas();
   // Takes over pixels in the bitmap's own layout.
   void Adopt(int width, int height, std::vector<std::uint8_t> pixels);
+  // Shows pixels the bitmap does not own, rows `bytesPerLine` apart, until
+  // the next Adopt or SetSize; canvases set on it afterwards write only
+  // inside `writable`.
+  void View(std::uint8_t* pixels, int width, int height, int bytesPerLine, const TRect& writable);
+  // Where canvases may write: the whole bitmap unless a view narrows it.
+  const TRect& Writable() const { return writable_; }
 
   void Draw(TCanvas& canvas, const TRect& rect) override;
   void LoadFromData(std::span<const std::uint8_t> data) override;
@@ -213,9 +221,15 @@ public:
   void Assign(TPersistent* source) override;
 
 private:
+  // The pixels in the bitmap's own layout, copied from a view if need be.
+  std::vector<std::uint8_t> OwnLayout() const;
+
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  std::uint8_t* first_row_ = nullptr;
+  int bytes_per_line_ = 0;
+  TRect writable_;
   std::unique_ptr<TCanvas> canvas_;
 };
 

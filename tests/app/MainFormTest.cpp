@@ -1,6 +1,10 @@
 #include "app/template.h"
 #include "support/MenuCaptions.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,6 +37,25 @@ TEST(MainForm, IsBuiltFromItsStoredDefinition)
   EXPECT_EQ(form->Howtousethisprogram1->OnClick, TNotifyEvent(form.get(), &TMainForm::Howtousethisprogram1Click));
   EXPECT_EQ(form->TechnicalSupport1->OnClick, TNotifyEvent(form.get(), &TMainForm::TechnicalSupport1Click));
   EXPECT_EQ(form->OnCreate, TNotifyEvent(form.get(), &TMainForm::FormCreate));
+}
+
+// The installed PNG is the icon file converted by an image tool, so it tells
+// what the program's own reading of the file must show.
+TEST(MainForm, WindowIconShowsTheIconFilesPixels)
+{
+  const QImage expected = QImage(MAINICON_PNG_PATH).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(expected.isNull());
+  const QImage shown = QApplication::windowIcon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(shown.size(), expected.size());
+  int differing = 0;
+  for (int y = 0; y < expected.height(); ++y)
+    for (int x = 0; x < expected.width(); ++x) {
+      const QRgb want = expected.pixel(x, y);
+      const QRgb got = shown.pixel(x, y);
+      if (qAlpha(want) != qAlpha(got) || (qAlpha(want) != 0 && (want & 0xFFFFFF) != (got & 0xFFFFFF)))
+        ++differing;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

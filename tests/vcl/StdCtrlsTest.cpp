@@ -3,11 +3,14 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/Windows.h"
 #include "vcl/qt/Native.h"
 
 #include "support/MessageBoxRecorder.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -388,6 +391,77 @@ TEST(Label, BackgroundIsTheParentsUnlessColouredOrTransparent)
   label->SetTransparent(true);
   form.PaintWindow();
   EXPECT_FALSE(HasPixel(*form.BackBuffer(), area, clYellow));
+}
+
+// What a form's paint left in the pixels of its window, in client
+// coordinates.
+class WindowPixels {
+public:
+  explicit WindowPixels(TWinControl& control) : client_(control.Native()->Client()) {}
+  QImage& Store() const { return *static_cast<QImage*>(client_->backingStore()->paintDevice()); }
+  QPoint Offset() const { return client_->mapTo(client_->window(), QPoint(0, 0)); }
+  TColor At(int x, int y) const
+  {
+    const QRgb pixel = Store().pixel(Offset() + QPoint(x, y));
+    return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+  }
+
+private:
+  QWidget* client_;
+};
+
+void ShowPainted(TForm& form)
+{
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitFor([&form] { return form.Painted(); }));
+}
+
+TEST(Surface, AFormPaintsStraightIntoItsWindowWhatItsBufferWouldHold)
+{
+  TForm form(nullptr);
+  form.SetColor(clAqua);
+  form.SetClientWidth(120);
+  form.SetClientHeight(80);
+  auto* label = Make<TLabel>(&form, "Label");
+  label->SetCaption("Ink");
+  label->Font()->SetColor(clRed);
+  label->SetBounds(10, 10, 40, 20);
+  auto* panel = Make<TPanel>(&form, "Panel");
+  panel->SetBounds(60, 30, 40, 30);
+  panel->SetColor(clYellow);
+  panel->SetCaption("");
+  ShowPainted(form);
+  EXPECT_EQ(form.BackBuffer(), nullptr) << "no buffer of the whole window is kept";
+
+  const WindowPixels window(form);
+  form.PaintWindow();
+  TBitmap& expected = *form.BackBuffer();
+  int differing = 0;
+  for (int y = 0; y < expected.Height(); ++y)
+    for (int x = 0; x < expected.Width(); ++x)
+      if (!PtInRect(panel->BoundsRect(), Point(x, y)) && window.At(x, y) != expected.Canvas()->Pixel(x, y))
+        ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(HasPixel(expected, label->BoundsRect(), clRed));
+  EXPECT_EQ(window.At(70, 40), clYellow) << "the panel paints itself over the form";
+}
+
+TEST(Surface, APaintWritesOnlyInsideTheAreaToPaint)
+{
+  TForm form(nullptr);
+  form.SetColor(clAqua);
+  auto* label = Make<TLabel>(&form, "Label");
+  label->SetCaption("");
+  label->SetAutoSize(false);
+  label->SetBounds(10, 10, 40, 20);
+  ShowPainted(form);
+  QCoreApplication::processEvents();
+  const WindowPixels window(form);
+  window.Store().setPixel(window.Offset() + QPoint(2, 2), qRgb(255, 0, 255));
+
+  label->SetColor(clYellow);
+  ASSERT_TRUE(QTest::qWaitFor([&window] { return window.At(20, 20) == clYellow; }));
+  EXPECT_EQ(window.At(2, 2), clFuchsia) << "outside the label, nothing was painted again";
 }
 
 }  // namespace
