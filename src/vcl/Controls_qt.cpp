@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 #include <string>
 
 QColor ToQColor(TColor color)
@@ -110,6 +111,9 @@ bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
       const WPARAM state = event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE;
+      auto* form = dynamic_cast<TCustomForm*>(control);
+      if (form != nullptr && state == WA_ACTIVE)
+        Guarded(form, [form] { form->FocusInitialControl(); });
       Guarded(control, [control, state] { control->Perform(WM_ACTIVATE, state, 0); });
       break;
     }
@@ -271,6 +275,8 @@ void TWinControl::HandleNeeded()
     if (auto* windowed = dynamic_cast<TWinControl*>(child))
       windowed->HandleNeeded();
   SyncNativeOrder();
+  if (Parent() == nullptr)
+    SyncNativeTabOrder();
 }
 
 HWND TWinControl::Handle()
@@ -335,6 +341,29 @@ void TWinControl::SyncNativeOrder()
   for (TControl* child : controls_)
     if (auto* windowed = dynamic_cast<TWinControl*>(child); windowed != nullptr && windowed->native_)
       windowed->native_->Window()->raise();
+}
+
+// Controls that are no tab stops still take the focus by the mouse, as in
+// the library.
+void TWinControl::SyncNativeTabOrder()
+{
+  TWinControl* root = this;
+  while (root->Parent() != nullptr)
+    root = root->Parent();
+  if (!root->native_)
+    return;
+  std::vector<TWinControl*> order;
+  root->GetTabOrderList(order);
+  QWidget* previous = nullptr;
+  for (TWinControl* control : order) {
+    if (!control->native_)
+      continue;
+    QWidget* widget = control->native_->Window();
+    widget->setFocusPolicy(control->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+    if (previous != nullptr)
+      QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
 }
 
 void TWinControl::NativeMovedOrResized(int, int, int, int) {}
