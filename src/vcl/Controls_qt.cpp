@@ -343,8 +343,20 @@ void TWinControl::SyncNativeOrder()
       windowed->native_->Window()->raise();
 }
 
-// Controls that are no tab stops still take the focus by the mouse, as in
-// the library.
+namespace {
+
+// Tab reaches only tab stops; whether the mouse focuses a control stays the
+// native widget's choice.
+Qt::FocusPolicy TabPolicy(Qt::FocusPolicy native, bool tabStop)
+{
+  const bool click = (native & Qt::ClickFocus) != 0;
+  if (tabStop)
+    return click ? Qt::StrongFocus : Qt::TabFocus;
+  return click ? Qt::ClickFocus : Qt::NoFocus;
+}
+
+}
+
 void TWinControl::SyncNativeTabOrder()
 {
   TWinControl* root = this;
@@ -359,7 +371,7 @@ void TWinControl::SyncNativeTabOrder()
     if (!control->native_)
       continue;
     QWidget* widget = control->native_->Window();
-    widget->setFocusPolicy(control->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+    widget->setFocusPolicy(TabPolicy(widget->focusPolicy(), control->TabStop()));
     if (previous != nullptr)
       QWidget::setTabOrder(previous, widget);
     previous = widget;
