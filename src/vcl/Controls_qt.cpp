@@ -12,8 +12,8 @@
 
 #include <exception>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 QColor ToQColor(TColor color)
 {
