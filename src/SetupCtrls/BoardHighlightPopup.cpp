@@ -45,10 +45,7 @@ void TBoardHighlight::CMMouseLeave(TMessage& message)
   if (!FShowing)
     return;
   if (FPopup != nullptr && !FPinned) {
-    TPoint cursor;
-    GetCursorPos(&cursor);
-    const TPoint local = Point(cursor.X - FPopup->Left(), cursor.Y - FPopup->Top());
-    if (PtInRect(Rect(0, 0, FPopup->Width(), FPopup->Height()), local)) {
+    if (FPopup->CursorInside()) {
       FPopup->SetCloseOnLeave(true);
       PinPopup();
     } else {

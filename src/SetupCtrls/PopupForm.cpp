@@ -22,12 +22,18 @@ void TPopupForm::WMActivate(TMessage& message)
   message.Result = 0;
 }
 
-void TPopupForm::CMMouseLeave(TMessage& message)
+bool TPopupForm::CursorInside() const
 {
   TPoint cursor;
   GetCursorPos(&cursor);
-  const TPoint local = Point(cursor.X - Left(), cursor.Y - Top());
-  if (!PtInRect(Rect(0, 0, Width(), Height()), local) && FCloseOnLeave) {
+  const TRect bounds = WindowRect();
+  const TPoint local = Point(cursor.X - bounds.Left, cursor.Y - bounds.Top);
+  return PtInRect(Rect(0, 0, bounds.Width(), bounds.Height()), local);
+}
+
+void TPopupForm::CMMouseLeave(TMessage& message)
+{
+  if (!CursorInside() && FCloseOnLeave) {
     Close();
     return;
   }

@@ -21,6 +21,8 @@ public:
   // leaving the popup then closes it.
   bool CloseOnLeave() const { return FCloseOnLeave; }
   void SetCloseOnLeave(bool value) { FCloseOnLeave = value; }
+  // The cursor is over the popup, its window frame included.
+  bool CursorInside() const;
 
   void Dispatch(TMessage& message) override;
 

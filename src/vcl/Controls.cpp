@@ -496,8 +496,17 @@ void TWinControl::InsertControl(TControl* control)
 {
   controls_.push_back(control);
   control->parent_ = this;
-  if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr && HandleAllocated())
-    windowed->AttachNative();
+  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+    tab_list_.push_back(windowed);
+    if (windowed->tab_order_ >= 0 && !windowed->Loading()) {
+      MoveInTabList(windowed, windowed->tab_order_);
+      windowed->tab_order_ = -1;
+    }
+    if (HandleAllocated()) {
+      windowed->AttachNative();
+      SyncNativeTabOrder();
+    }
+  }
   control->UpdateAnchorRules();
   if (control->Align() != alNone)
     Realign();
@@ -509,6 +518,8 @@ void TWinControl::RemoveControl(TControl* control)
   control->Invalidate();
   if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr)
     windowed->DetachNative();
+  // A control being destroyed is no longer a windowed one by its type.
+  std::erase_if(tab_list_, [control](const TWinControl* child) { return child == control; });
   std::erase(controls_, control);
   control->parent_ = nullptr;
   if (control->Align() != alNone && !ComponentState().Contains(csDestroying))
@@ -593,7 +604,61 @@ void TWinControl::PaintOn(TBitmap& surface)
 void TWinControl::Loaded()
 {
   TControl::Loaded();
+  FixupTabList();
   Realign();
+}
+
+int TWinControl::TabOrder() const
+{
+  if (Parent() == nullptr)
+    return tab_order_;
+  const auto& list = Parent()->tab_list_;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int value)
+{
+  if (Parent() == nullptr || Loading())
+    tab_order_ = value;
+  else
+    Parent()->MoveInTabList(this, value);
+}
+
+void TWinControl::SetTabStop(bool value)
+{
+  tab_stop_ = value;
+  SyncNativeTabOrder();
+}
+
+void TWinControl::MoveInTabList(TWinControl* child, int index)
+{
+  std::erase(tab_list_, child);
+  index = std::clamp(index, 0, static_cast<int>(tab_list_.size()));
+  tab_list_.insert(tab_list_.begin() + index, child);
+  SyncNativeTabOrder();
+}
+
+// Children read from a definition take their stored tab orders at once, so
+// that the order in which they were read does not matter.
+void TWinControl::FixupTabList()
+{
+  std::vector<TWinControl*> placed(tab_list_.size(), nullptr);
+  for (TWinControl* child : tab_list_)
+    if (child->tab_order_ >= 0 && child->tab_order_ < static_cast<int>(placed.size()))
+      placed[static_cast<std::size_t>(child->tab_order_)] = child;
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    if (placed[i] != nullptr) {
+      MoveInTabList(placed[i], static_cast<int>(i));
+      placed[i]->tab_order_ = -1;
+    }
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const
+{
+  for (TWinControl* child : tab_list_) {
+    list.push_back(child);
+    child->GetTabOrderList(list);
+  }
 }
 
 void TWinControl::BoundsChanged()

@@ -290,10 +290,18 @@ public:
   bool Focused() const;
   bool CanFocus() const;
 
-  int TabOrder() const { return tab_order_; }
-  void SetTabOrder(int value) { tab_order_ = value; }
+  // The place among the parent's windowed children in the order Tab walks
+  // them. A value set without a parent, or while loading, is kept and
+  // applied when the control gets its parent or is loaded.
+  int TabOrder() const;
+  void SetTabOrder(int value);
   bool TabStop() const { return tab_stop_; }
-  void SetTabStop(bool value) { tab_stop_ = value; }
+  void SetTabStop(bool value);
+  // Appends the windowed controls inside this one in the order Tab walks
+  // them: each child in tab order, followed by its own.
+  void GetTabOrderList(std::vector<TWinControl*>& list) const;
+  // Whether a form's first activation may focus this control.
+  virtual bool TakesInitialFocus() const { return true; }
 
   // Lays out aligned and anchored children in the client area.
   void Realign();
@@ -317,6 +325,8 @@ protected:
   virtual void SyncNativeBounds();
   virtual void SyncNativeVisible();
   void SyncNativeOrder();
+  // Tab walks the native windows of the whole form in the model's order.
+  void SyncNativeTabOrder();
   void DestroyNative();
   // The native window reports a size or place the window manager chose.
   virtual void NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight);
@@ -328,8 +338,11 @@ protected:
 private:
   void AttachNative();
   void DetachNative();
+  void MoveInTabList(TWinControl* child, int index);
+  void FixupTabList();
 
   std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tab_list_;
   std::unique_ptr<TNativeWindow> native_;
   int tab_order_ = -1;
   bool tab_stop_ = false;

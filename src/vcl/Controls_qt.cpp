@@ -15,6 +15,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 QColor ToQColor(TColor color)
 {
@@ -112,6 +113,9 @@ bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
       const WPARAM state = event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE;
+      auto* form = dynamic_cast<TCustomForm*>(control);
+      if (form != nullptr && state == WA_ACTIVE)
+        Guarded(form, [form] { form->FocusInitialControl(); });
       Guarded(control, [control, state] { control->Perform(WM_ACTIVATE, state, 0); });
       break;
     }
@@ -340,6 +344,8 @@ void TWinControl::HandleNeeded()
     if (auto* windowed = dynamic_cast<TWinControl*>(child))
       windowed->HandleNeeded();
   SyncNativeOrder();
+  if (Parent() == nullptr)
+    SyncNativeTabOrder();
 }
 
 HWND TWinControl::Handle()
@@ -403,6 +409,41 @@ void TWinControl::SyncNativeOrder()
   for (TControl* child : controls_)
     if (auto* windowed = dynamic_cast<TWinControl*>(child); windowed != nullptr && windowed->native_)
       windowed->native_->Window()->raise();
+}
+
+namespace {
+
+// Tab reaches only tab stops; whether the mouse focuses a control stays the
+// native widget's choice.
+Qt::FocusPolicy TabPolicy(Qt::FocusPolicy native, bool tabStop)
+{
+  const bool click = (native & Qt::ClickFocus) != 0;
+  if (tabStop)
+    return click ? Qt::StrongFocus : Qt::TabFocus;
+  return click ? Qt::ClickFocus : Qt::NoFocus;
+}
+
+}
+
+void TWinControl::SyncNativeTabOrder()
+{
+  TWinControl* root = this;
+  while (root->Parent() != nullptr)
+    root = root->Parent();
+  if (!root->native_)
+    return;
+  std::vector<TWinControl*> order;
+  root->GetTabOrderList(order);
+  QWidget* previous = nullptr;
+  for (TWinControl* control : order) {
+    if (!control->native_)
+      continue;
+    QWidget* widget = control->native_->Window();
+    widget->setFocusPolicy(TabPolicy(widget->focusPolicy(), control->TabStop()));
+    if (previous != nullptr)
+      QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
 }
 
 void TWinControl::NativeMovedOrResized(int, int, int, int) {}

@@ -216,6 +216,22 @@ void TCustomForm::FocusControl(TWinControl* control)
     SetFocus();
 }
 
+TWinControl* TCustomForm::FirstFocusControl() const
+{
+  std::vector<TWinControl*> order;
+  GetTabOrderList(order);
+  TWinControl* first = nullptr;
+  for (TWinControl* control : order) {
+    if (!control->TabStop() || !control->CanFocus())
+      continue;
+    if (control->TakesInitialFocus())
+      return control;
+    if (first == nullptr)
+      first = control;
+  }
+  return first;
+}
+
 void TCustomForm::Dispatch(TMessage& message)
 {
   if (message.Msg == WM_ACTIVATE) {

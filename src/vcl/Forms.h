@@ -68,6 +68,9 @@ public:
   bool AutoScroll() const { return auto_scroll_; }
   void SetAutoScroll(bool value) { auto_scroll_ = value; }
   bool Active() const;
+  // The outer bounds on screen: the frame that the window system drew where
+  // it tells, else the model's bounds.
+  TRect WindowRect() const;
 
   void Show();
   void Hide() { SetVisible(false); }
@@ -78,6 +81,13 @@ public:
   void FocusControl(TWinControl* control);
   // Activates the form and focuses its active control.
   void SetFocus() override;
+  // The first control in tab order that is a tab stop, can take the focus
+  // and takes a form's first focus; failing that, the first tab stop that
+  // can take the focus; nil when there is none.
+  TWinControl* FirstFocusControl() const;
+  // Called as the native window is activated: a window that has never had
+  // a focused control focuses the active control or the first one.
+  void FocusInitialControl();
   // Runs OnClose; hides the form, or ends the application for its main form.
   void Close();
   void BringToFront();

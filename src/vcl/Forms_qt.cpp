@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -225,9 +226,39 @@ void TCustomForm::SetFocus()
   focus->Native()->Client()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void TCustomForm::FocusInitialControl()
+{
+  if (Native()->Window()->focusWidget() != nullptr)
+    return;
+  TWinControl* focus = active_control_ != nullptr && active_control_->CanFocus() ? active_control_ : FirstFocusControl();
+  if (focus != nullptr && focus->HandleAllocated())
+    focus->Native()->Client()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool TCustomForm::Active() const
 {
   return HandleAllocated() && Native()->Window()->isActiveWindow();
+}
+
+namespace {
+
+// The frame of a top-level window, where the platform reports one.
+std::optional<QRect> NativeFrame(QWidget* window)
+{
+  const QWindow* handle = window->windowHandle();
+  if (handle == nullptr || handle->frameMargins().isNull())
+    return std::nullopt;
+  return handle->frameGeometry();
+}
+
+}
+
+TRect TCustomForm::WindowRect() const
+{
+  if (HandleAllocated())
+    if (const std::optional<QRect> frame = NativeFrame(Native()->Window()))
+      return Bounds(frame->x(), frame->y(), frame->width(), frame->height());
+  return BoundsRect();
 }
 
 namespace {
@@ -240,6 +271,29 @@ TCustomForm* FormOf(QWindow* window)
     if (widget->windowHandle() == window)
       return dynamic_cast<TCustomForm*>(TNativeWindow::ControlOf(widget));
   return nullptr;
+}
+
+// The form whose window frame holds the point, where the window system draws
+// frames: the active window first, then those that stay on top.
+TCustomForm* FormFrameAt(const QPoint& point)
+{
+  TCustomForm* found = nullptr;
+  int foundRank = -1;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TCustomForm* form = Screen->Forms(i);
+    if (!form->HandleAllocated() || !form->Native()->Window()->isVisible())
+      continue;
+    QWidget* window = form->Native()->Window();
+    const std::optional<QRect> frame = NativeFrame(window);
+    if (!frame || !frame->contains(point))
+      continue;
+    const int rank = window->isActiveWindow() ? 2 : form->FormStyle() == fsStayOnTop ? 1 : 0;
+    if (rank > foundRank) {
+      found = form;
+      foundRank = rank;
+    }
+  }
+  return found;
 }
 
 // Mouse moves anywhere in the application update the control under the
@@ -268,6 +322,9 @@ struct TApplication::Native {
   QMetaObject::Connection idle;
   QMetaObject::Connection focus;
   TMouseWatcher mouse;
+  // The window system reports nothing while the pointer is over another
+  // program's window, a frame included: leaving a frame is polled for.
+  QTimer framePoll;
   QPointer<QWindow> focusWindow;
   bool firstPaintWaitOver = false;
 };
@@ -283,16 +340,29 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::
     Guarded(this, [&] { FocusFormChanged(previous, FormOf(window)); });
   });
   qApp->installEventFilter(&native_->mouse);
+  native_->framePoll.setInterval(50);
+  QObject::connect(&native_->framePoll, &QTimer::timeout,
+                   [this] { Guarded(this, [this] { UpdateMouseControl(); }); });
 }
 
+// Over a form's window frame the pointer is over the form; the window
+// system reports no event when it leaves the frame, so that is polled for.
 void TApplication::UpdateMouseControl()
 {
   TPoint cursor;
   GetCursorPos(&cursor);
-  TControl* control = TNativeWindow::ControlOf(QApplication::widgetAt(cursor.X, cursor.Y));
-  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+  const QPoint at(cursor.X, cursor.Y);
+  TControl* control = TNativeWindow::ControlOf(QApplication::widgetAt(at));
+  TCustomForm* frame = control == nullptr && Screen != nullptr ? FormFrameAt(at) : nullptr;
+  if (frame != nullptr) {
+    control = frame;
+    native_->framePoll.start();
+  } else {
+    native_->framePoll.stop();
+  }
+  if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr && frame == nullptr) {
     // The native window knows where its client area really is on screen.
-    const QPoint local = windowed->Native()->Client()->mapFromGlobal(QPoint(cursor.X, cursor.Y));
+    const QPoint local = windowed->Native()->Client()->mapFromGlobal(at);
     TControl* child = windowed->ControlAtPos(Point(local.x(), local.y()));
     if (child != nullptr && !InheritsFrom<TWinControl>(child))
       control = child;

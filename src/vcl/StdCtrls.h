@@ -49,6 +49,9 @@ public:
   void SetScrollBars(TScrollStyle value);
   bool WordWrap() const { return word_wrap_; }
   void SetWordWrap(bool value);
+  // A read-only editor takes the focus by the mouse and Tab, but leaves the
+  // first focus of its form to the other controls.
+  bool TakesInitialFocus() const override { return !read_only_; }
 
 protected:
   // For editors that keep their lines in a list of their own; the list calls

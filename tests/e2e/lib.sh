@@ -3,9 +3,10 @@
 set -euo pipefail
 
 E2E_PIDS=()
-# FRAME_BORDER, FRAME_CAPTION and MENU_BAR_HEIGHT of a sizeable form, from the
-# layer's table, for the tests that ctest runs; CI and the benchmarks use the
-# rest of these helpers without them.
+# FRAME_BORDER, FRAME_CAPTION and MENU_BAR_HEIGHT of a sizeable form, and
+# TOOL_FRAME_BORDER and TOOL_FRAME_CAPTION of a sizeable tool window, from
+# the layer's table, for the tests that ctest runs; CI and the benchmarks use
+# the rest of these helpers without them.
 if [ -n "${E2E_FRAME_METRICS:-}" ]; then
   eval "$("$E2E_FRAME_METRICS")"
 fi
@@ -166,6 +167,20 @@ window_named() {
 wait_for_window() {
   wait_until "${2:-30}" window_named "$1" || fail "no window titled '$1'"
   window_named "$1"
+}
+
+point_at() { xdotool mousemove $1; }
+visible() { [ -n "$(window_named "$1")" ]; }
+# $2 names the step for the failure message.
+expect_shown() { wait_until 10 visible "$1" || fail "$2: no window '$1'"; }
+expect_hidden() { wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null" || fail "$2: '$1' still shown"; }
+# Stays shown over a while of pointer movement.
+expect_stays() {
+  local i
+  for i in 1 2 3 4 5; do
+    sleep 0.1
+    visible "$1" || fail "$2: '$1' closed"
+  done
 }
 
 # The help window opens by itself shortly after start; closing it through

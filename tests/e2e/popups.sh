@@ -16,18 +16,6 @@ connector_left="$((BOARD_X + 24)) $((BOARD_Y + 224))"
 connector_right="$((BOARD_X + 580)) $((BOARD_Y + 240))"
 away="1279 799"
 
-point_at() { xdotool mousemove $1; }
-visible() { [ -n "$(window_named "$1")" ]; }
-expect_shown() { wait_until 10 visible "$1" || fail "$2: no window '$1'"; }
-expect_hidden() { wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null" || fail "$2: '$1' still shown"; }
-# Stays shown over a while of pointer movement.
-expect_stays() {
-  local i
-  for i in 1 2 3 4 5; do
-    sleep 0.1
-    visible "$1" || fail "$2: '$1' closed"
-  done
-}
 # Clicks a button of a popup by its place in the client area.
 click_in() {
   local id x y
