@@ -1,0 +1,231 @@
+// Windowed controls: their children, tab order and painting.
+
+#include "vcl/Controls.h"
+
+#include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/TypInfo.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+const TClassInfo& TWinControl::StaticClassInfo()
+{
+  static const TClassInfo info("TWinControl", &TControl::StaticClassInfo(), nullptr, {
+      {"TabOrder", Prop::Integer(&TWinControl::SetTabOrder)},
+      {"TabStop", Prop::Boolean(&TWinControl::SetTabStop)},
+      {"OnEnter", Prop::Refused("Focus entry and exit events are not supported")},
+      {"OnExit", Prop::Refused("Focus entry and exit events are not supported")},
+  });
+  return info;
+}
+
+void TWinControl::InsertControl(TControl* control)
+{
+  controls_.push_back(control);
+  control->parent_ = this;
+  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+    tab_list_.push_back(windowed);
+    if (windowed->tab_order_ >= 0 && !windowed->Loading()) {
+      MoveInTabList(windowed, windowed->tab_order_);
+      windowed->tab_order_ = -1;
+    }
+    if (HandleAllocated()) {
+      windowed->AttachNative();
+      SyncNativeTabOrder();
+    }
+  }
+  control->UpdateAnchorRules();
+  if (control->Align() != alNone)
+    Realign();
+  control->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* control)
+{
+  control->Invalidate();
+  if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr)
+    windowed->DetachNative();
+  // A control being destroyed is no longer a windowed one by its type.
+  std::erase_if(tab_list_, [control](const TWinControl* child) { return child == control; });
+  std::erase(controls_, control);
+  control->parent_ = nullptr;
+  if (control->Align() != alNone && !ComponentState().Contains(csDestroying))
+    Realign();
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const
+{
+  for (const TControl* c = control; c != nullptr; c = c->Parent())
+    if (c == this)
+      return true;
+  return false;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint point) const
+{
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* control = *it;
+    const TRect r = control->BoundsRect();
+    if (control->Visible() && point.X >= r.Left && point.X < r.Right && point.Y >= r.Top && point.Y < r.Bottom)
+      return control;
+  }
+  return nullptr;
+}
+
+bool TWinControl::Showing() const
+{
+  return Visible() && Parent() != nullptr && Parent()->Showing();
+}
+
+namespace {
+
+int paintDepth = 0;
+
+bool Overlaps(const TRect& a, const TRect& b)
+{
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+}
+
+bool PaintInProgress() { return paintDepth > 0; }
+
+void TWinControl::PaintWindow()
+{
+  if (!back_buffer_)
+    back_buffer_ = std::make_unique<TBitmap>();
+  back_buffer_->SetSize(ClientWidth(), ClientHeight());
+  PaintOn(*back_buffer_);
+}
+
+void TWinControl::PaintOn(TBitmap& surface)
+{
+  struct Painting {
+    Painting(TWinControl& control, TBitmap& surface) : control_(control)
+    {
+      control_.surface_ = &surface;
+      ++paintDepth;
+    }
+    ~Painting()
+    {
+      --paintDepth;
+      control_.surface_ = control_.back_buffer_.get();
+    }
+    TWinControl& control_;
+  } painting(*this, surface);
+  const TRect writable = surface.Writable();
+  if (!ControlStyle().Contains(csOpaque)) {
+    TCanvas background(&surface);
+    background.Brush()->Color = Color();
+    background.FillRect(writable);
+  }
+  PaintSelf();
+  const std::vector<TControl*> children = controls_;
+  for (TControl* child : children)
+    if (auto* graphic = dynamic_cast<TGraphicControl*>(child); graphic != nullptr && graphic->Visible()
+        && Overlaps(graphic->BoundsRect(), writable))
+      graphic->Paint();
+  painted_ = true;
+}
+
+void TWinControl::Loaded()
+{
+  TControl::Loaded();
+  FixupTabList();
+  Realign();
+}
+
+int TWinControl::TabOrder() const
+{
+  if (Parent() == nullptr)
+    return tab_order_;
+  const auto& list = Parent()->tab_list_;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int value)
+{
+  if (Parent() == nullptr || Loading())
+    tab_order_ = value;
+  else
+    Parent()->MoveInTabList(this, value);
+}
+
+void TWinControl::SetTabStop(bool value)
+{
+  tab_stop_ = value;
+  SyncNativeTabOrder();
+}
+
+void TWinControl::MoveInTabList(TWinControl* child, int index)
+{
+  std::erase(tab_list_, child);
+  index = std::clamp(index, 0, static_cast<int>(tab_list_.size()));
+  tab_list_.insert(tab_list_.begin() + index, child);
+  SyncNativeTabOrder();
+}
+
+// Children read from a definition take their stored tab orders at once, so
+// that the order in which they were read does not matter.
+void TWinControl::FixupTabList()
+{
+  std::vector<TWinControl*> placed(tab_list_.size(), nullptr);
+  for (TWinControl* child : tab_list_)
+    if (child->tab_order_ >= 0 && child->tab_order_ < static_cast<int>(placed.size()))
+      placed[static_cast<std::size_t>(child->tab_order_)] = child;
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    if (placed[i] != nullptr) {
+      MoveInTabList(placed[i], static_cast<int>(i));
+      placed[i]->tab_order_ = -1;
+    }
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const
+{
+  for (TWinControl* child : tab_list_) {
+    list.push_back(child);
+    child->GetTabOrderList(list);
+  }
+}
+
+void TWinControl::BoundsChanged()
+{
+  TControl::BoundsChanged();
+  SyncNativeBounds();
+  Realign();
+}
+
+void TWinControl::VisibleChanged()
+{
+  SyncNativeVisible();
+  TControl::VisibleChanged();
+}
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
+
+TCustomControl::~TCustomControl() = default;
+
+TCanvas* TCustomControl::Canvas()
+{
+  if (!canvas_)
+    canvas_ = std::make_unique<TCanvas>();
+  TBitmap* buffer = BackBuffer();
+  canvas_->SetTarget(buffer, Point(0, 0), buffer != nullptr ? Rect(0, 0, buffer->Width(), buffer->Height()) : TRect{});
+  return canvas_.get();
+}
+
+const TClassInfo& TCustomControl::StaticClassInfo()
+{
+  static const TClassInfo info("TCustomControl", &TWinControl::StaticClassInfo(), nullptr, {});
+  return info;
+}
+
+TCustomForm* GetParentForm(const TControl* control)
+{
+  const TControl* top = control;
+  while (top != nullptr && top->Parent() != nullptr)
+    top = top->Parent();
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(top));
+}
