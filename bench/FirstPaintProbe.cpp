@@ -79,8 +79,8 @@ void WhenPainted(std::function<bool()> painted, std::function<void()> then)
 {
   // Read now, so that a probe started by hand fails before it measures.
   MillisecondsSinceStart();
-  static const QMetaObject::Connection checking = QObject::connect(
-      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, CheckWatches);
+  static const QMetaObject::Connection checking =
+      QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, CheckWatches);
   Watches().push_back({std::move(painted), std::move(then)});
 }
 

@@ -54,6 +54,6 @@ void AllLooksOfTheMainWindowsHighlights(benchmark::State& state)
 }
 BENCHMARK(AllLooksOfTheMainWindowsHighlights)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

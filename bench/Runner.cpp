@@ -40,11 +40,11 @@ constexpr const char* ProgramProbe = BENCH_SETTINGS;
 
 // How a row holds the program's figure against its goal.
 enum class Goal {
-  TimesAnchor,  // at most `limit` times the anchor's
-  PlusAnchor,   // at most the anchor's plus `limit`
-  PlusFigure,   // at most the program's `reference` of the same run plus `limit`
-  Below,        // less than `limit`
-  NeverSet,     // zero in every run
+  TimesAnchor, // at most `limit` times the anchor's
+  PlusAnchor, // at most the anchor's plus `limit`
+  PlusFigure, // at most the program's `reference` of the same run plus `limit`
+  Below, // less than `limit`
+  NeverSet, // zero in every run
 };
 
 // One line of the table: a figure the probes report, and its goal.
@@ -255,9 +255,9 @@ struct Judgement {
 void PrintRow(std::string_view label, const Judgement& judged, std::string_view met)
 {
   std::printf("%-32.*s %10s %10s %10s %10s %10s %20s  %-3.*s %s\n", static_cast<int>(label.size()), label.data(),
-              judged.anchors[Bare].c_str(), judged.anchors[Plain].c_str(), judged.program.c_str(),
-              judged.compared[Bare].c_str(), judged.compared[Plain].c_str(), judged.goal.c_str(),
-              static_cast<int>(met.size()), met.data(), judged.note.c_str());
+      judged.anchors[Bare].c_str(), judged.anchors[Plain].c_str(), judged.program.c_str(),
+      judged.compared[Bare].c_str(), judged.compared[Plain].c_str(), judged.goal.c_str(), static_cast<int>(met.size()),
+      met.data(), judged.note.c_str());
 }
 
 std::string Format(const char* format, double value, std::string_view unit = {})
@@ -272,15 +272,15 @@ std::string Format(const char* format, double value, std::string_view unit = {})
 
 // The program's figure beside each anchor's, when the anchors report it: as
 // a ratio for times, as a difference for amounts.
-void CompareWithAnchors(const Row& row, double program, const Measurements& measured, Judgement& judged,
-                        double anchorValues[AnchorCount])
+void CompareWithAnchors(
+    const Row& row, double program, const Measurements& measured, Judgement& judged, double anchorValues[AnchorCount])
 {
   for (int anchor = 0; anchor < AnchorCount; ++anchor) {
     const double value = Median(Values(measured.anchors[anchor], row.figure));
     anchorValues[anchor] = value;
     judged.anchors[anchor] = Format("%.1f", value, row.unit);
-    judged.compared[anchor] = row.goal == Goal::TimesAnchor ? Format("x%.2f", program / value)
-                                                            : Format("%+.1f", program - value, row.unit);
+    judged.compared[anchor] =
+        row.goal == Goal::TimesAnchor ? Format("x%.2f", program / value) : Format("%+.1f", program - value, row.unit);
   }
 }
 

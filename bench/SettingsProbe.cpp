@@ -62,8 +62,14 @@ private:
   bool painted_ = false;
 };
 
-TBoardHighlight* Highlight() { return MainForm->FilterHighlight; }
-TPopupForm* Popup() { return Highlight()->Popup(); }
+TBoardHighlight* Highlight()
+{
+  return MainForm->FilterHighlight;
+}
+TPopupForm* Popup()
+{
+  return Highlight()->Popup();
+}
 
 // The pointer moves the way the layer notices it: the cursor the layer reads
 // is placed, then the control under it is looked up again.
@@ -104,12 +110,15 @@ void CloseHelp(std::function<void()> then)
 
 void MeasurePopup()
 {
-  EnterHighlight("popup-first", [] { return Popup()->Painted(); }, [] {
-    LeaveHighlight([] {
-      auto* watch = new PaintWatch(Popup()->Native()->Client());
-      EnterHighlight("popup-again", [watch] { return watch->Painted(); }, [] { Application->Terminate(); });
-    });
-  });
+  EnterHighlight(
+      "popup-first", [] { return Popup()->Painted(); },
+      [] {
+        LeaveHighlight([] {
+          auto* watch = new PaintWatch(Popup()->Native()->Client());
+          EnterHighlight(
+              "popup-again", [watch] { return watch->Painted(); }, [] { Application->Terminate(); });
+        });
+      });
 }
 
 void MeasureIdle(std::function<void()> then)

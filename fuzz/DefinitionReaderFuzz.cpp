@@ -93,32 +93,36 @@ private:
 
 const TClassInfo& TFuzzItem::StaticClassInfo()
 {
-  static const TClassInfo info("TFuzzItem", &TComponent::StaticClassInfo(), FactoryOf<TFuzzItem>(), {
-      {"Caption", Prop::String(&TFuzzItem::SetCaption)},
-      {"Checked", Prop::Boolean(&TFuzzItem::SetChecked)},
-      {"Left", Prop::Integer(&TFuzzItem::SetLeft)},
-      {"Top", Prop::Integer(&TFuzzItem::SetTop)},
-      {"Width", Prop::Integer(&TFuzzItem::SetWidth)},
-      {"Height", Prop::Integer(&TFuzzItem::SetHeight)},
-      {"Min", Prop::Integer(&TFuzzItem::SetMin)},
-      {"Max", Prop::Integer(&TFuzzItem::SetMax)},
-      {"Ratio", Prop::Setter(&TFuzzItem::SetRatio, ValueAsFloat)},
-      {"Kind", Prop::Enum(&TFuzzItem::SetKind, {{"fkPlain", fkPlain}, {"fkOptions", fkOptions}, {"fkInfo", fkInfo}})},
-      {"Font.Style",
-       Prop::Set(&TFuzzItem::SetFontStyle, {{"fzBold", fzBold}, {"fzItalic", fzItalic}, {"fzUnderline", fzUnderline}})},
-      {"Font.Height", Prop::Integer(&TFuzzItem::SetFontHeight)},
-      {"Font.Name", Prop::String(&TFuzzItem::SetFontName)},
-      {"Lines.Strings", Prop::Strings(&TFuzzItem::Lines)},
-      {"Picture.Data", Prop::Setter(&TFuzzItem::SetData,
-                                    [](const TValue& value) {
-                                      if (value.kind != TValue::Kind::Binary)
-                                        throw EReadError("Binary data expected");
-                                      return value.bytes;
-                                    })},
-      {"Buddy", Prop::Reference(&TFuzzItem::SetBuddy)},
-      {"OnClick", Prop::Event(&TFuzzItem::OnClick)},
-      {"OnChange", Prop::Event(&TFuzzItem::SetOnChange)},
-  });
+  static const TClassInfo info("TFuzzItem", &TComponent::StaticClassInfo(), FactoryOf<TFuzzItem>(),
+      {
+          {"Caption", Prop::String(&TFuzzItem::SetCaption)},
+          {"Checked", Prop::Boolean(&TFuzzItem::SetChecked)},
+          {"Left", Prop::Integer(&TFuzzItem::SetLeft)},
+          {"Top", Prop::Integer(&TFuzzItem::SetTop)},
+          {"Width", Prop::Integer(&TFuzzItem::SetWidth)},
+          {"Height", Prop::Integer(&TFuzzItem::SetHeight)},
+          {"Min", Prop::Integer(&TFuzzItem::SetMin)},
+          {"Max", Prop::Integer(&TFuzzItem::SetMax)},
+          {"Ratio", Prop::Setter(&TFuzzItem::SetRatio, ValueAsFloat)},
+          {"Kind",
+              Prop::Enum(&TFuzzItem::SetKind, {{"fkPlain", fkPlain}, {"fkOptions", fkOptions}, {"fkInfo", fkInfo}})},
+          {"Font.Style",
+              Prop::Set(&TFuzzItem::SetFontStyle,
+                  {{"fzBold", fzBold}, {"fzItalic", fzItalic}, {"fzUnderline", fzUnderline}})},
+          {"Font.Height", Prop::Integer(&TFuzzItem::SetFontHeight)},
+          {"Font.Name", Prop::String(&TFuzzItem::SetFontName)},
+          {"Lines.Strings", Prop::Strings(&TFuzzItem::Lines)},
+          {"Picture.Data",
+              Prop::Setter(&TFuzzItem::SetData,
+                  [](const TValue& value) {
+                    if (value.kind != TValue::Kind::Binary)
+                      throw EReadError("Binary data expected");
+                    return value.bytes;
+                  })},
+          {"Buddy", Prop::Reference(&TFuzzItem::SetBuddy)},
+          {"OnClick", Prop::Event(&TFuzzItem::OnClick)},
+          {"OnChange", Prop::Event(&TFuzzItem::SetOnChange)},
+      });
   return info;
 }
 
@@ -170,11 +174,12 @@ public:
 
   static const TClassInfo& StaticClassInfo()
   {
-    static const TClassInfo info("TFuzzForm", &TComponent::StaticClassInfo(), FactoryOf<TFuzzForm>(), {
-        {"Caption", Prop::String(&TFuzzForm::SetCaption)},
-        {"Menu", Prop::Reference(&TFuzzForm::SetMenu)},
-        {"OnCreate", Prop::Event(&TFuzzForm::OnCreate)},
-    });
+    static const TClassInfo info("TFuzzForm", &TComponent::StaticClassInfo(), FactoryOf<TFuzzForm>(),
+        {
+            {"Caption", Prop::String(&TFuzzForm::SetCaption)},
+            {"Menu", Prop::Reference(&TFuzzForm::SetMenu)},
+            {"OnCreate", Prop::Event(&TFuzzForm::OnCreate)},
+        });
     return info;
   }
 
@@ -257,7 +262,7 @@ void CheckRolledBack(const TFuzzForm& form)
   FuzzCheck(!form.Loading(), "a failed read left the form loading");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -26,7 +26,7 @@ void CheckImage(const TDecodedJpeg& image)
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

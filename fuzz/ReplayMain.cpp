@@ -40,7 +40,7 @@ bool Replay(const fs::path& input)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -72,7 +72,7 @@ std::size_t CheckParagraph(const TRtfParagraph& paragraph)
   return textBytes;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

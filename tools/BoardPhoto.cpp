@@ -14,10 +14,10 @@ namespace {
 constexpr std::uint32_t grainSeed = 6120;
 
 struct PassivePlacement {
-    QPointF centre;
-    Qt::Orientation along;
-    devices::Passive kind;
-    const char* ref;
+  QPointF centre;
+  Qt::Orientation along;
+  devices::Passive kind;
+  const char* ref;
 };
 
 using enum devices::Passive;
@@ -53,113 +53,113 @@ constexpr PassivePlacement passives[] = {
 
 QImage transparentLayer()
 {
-    QImage layer(layout::photoSize, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    return layer;
+  QImage layer(layout::photoSize, QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  return layer;
 }
 
 QImage paintBackdrop()
 {
-    QImage backdrop(layout::photoSize, QImage::Format_RGB32);
-    QPainter p(&backdrop);
-    QLinearGradient g(0, 0, backdrop.width(), backdrop.height());
-    g.setColorAt(0.0, QColor(222, 221, 216));
-    g.setColorAt(1.0, QColor(196, 195, 190));
-    p.fillRect(backdrop.rect(), g);
-    return backdrop;
+  QImage backdrop(layout::photoSize, QImage::Format_RGB32);
+  QPainter p(&backdrop);
+  QLinearGradient g(0, 0, backdrop.width(), backdrop.height());
+  g.setColorAt(0.0, QColor(222, 221, 216));
+  g.setColorAt(1.0, QColor(196, 195, 190));
+  p.fillRect(backdrop.rect(), g);
+  return backdrop;
 }
 
 void drawSoic(Canvas& c, const layout::Soic& chip, Qt::Orientation rows, const QString& ref, const QString& marking)
 {
-    devices::drawSoic(c, devices::Chip{chip.centre, ref, {marking}}, chip.pinsPerSide, rows);
+  devices::drawSoic(c, devices::Chip{chip.centre, ref, {marking}}, chip.pinsPerSide, rows);
 }
 
 void drawQfp(Canvas& c, const layout::Qfp& chip, const QString& ref, const QStringList& marking)
 {
-    devices::drawQfp(c, devices::Chip{chip.centre, ref, marking}, chip.body, chip.pinsPerSide);
+  devices::drawQfp(c, devices::Chip{chip.centre, ref, marking}, chip.body, chip.pinsPerSide);
 }
 
 void drawChips(Canvas& c)
 {
-    drawQfp(c, layout::bridgeChip, QStringLiteral("U4"),
-            {QStringLiteral("PXB1106"), QStringLiteral("2318A"), QStringLiteral("TAIWAN")});
-    drawQfp(c, layout::controllerChip, QStringLiteral("U1"), {QStringLiteral("VX51F32"), QStringLiteral("2314")});
-    drawSoic(c, layout::lineDrivers[0], Qt::Vertical, QStringLiteral("U2"), QStringLiteral("LD2416"));
-    drawSoic(c, layout::lineDrivers[1], Qt::Vertical, QStringLiteral("U3"), QStringLiteral("LD2416"));
-    drawSoic(c, layout::eeprom, Qt::Horizontal, QStringLiteral("U5"), QStringLiteral("24C02"));
-    drawSoic(c, layout::watchdogTimer, Qt::Horizontal, QStringLiteral("U7"), QStringLiteral("WD706"));
-    drawSoic(c, layout::schmittBuffer, Qt::Horizontal, QStringLiteral("U8"), QStringLiteral("74HC14"));
-    devices::drawSot223(c, devices::Chip{{376, 330}, QStringLiteral("U6"), {QStringLiteral("1117")}});
-    devices::drawSot23(c, layout::transistors[0], QStringLiteral("Q1"));
-    devices::drawSot23(c, layout::transistors[1], QStringLiteral("Q2"));
-    devices::drawSot23(c, {80, 336}, QStringLiteral("D3"));
-    devices::drawSot23(c, {110, 336}, QStringLiteral("D4"));
+  drawQfp(c, layout::bridgeChip, QStringLiteral("U4"),
+      {QStringLiteral("PXB1106"), QStringLiteral("2318A"), QStringLiteral("TAIWAN")});
+  drawQfp(c, layout::controllerChip, QStringLiteral("U1"), {QStringLiteral("VX51F32"), QStringLiteral("2314")});
+  drawSoic(c, layout::lineDrivers[0], Qt::Vertical, QStringLiteral("U2"), QStringLiteral("LD2416"));
+  drawSoic(c, layout::lineDrivers[1], Qt::Vertical, QStringLiteral("U3"), QStringLiteral("LD2416"));
+  drawSoic(c, layout::eeprom, Qt::Horizontal, QStringLiteral("U5"), QStringLiteral("24C02"));
+  drawSoic(c, layout::watchdogTimer, Qt::Horizontal, QStringLiteral("U7"), QStringLiteral("WD706"));
+  drawSoic(c, layout::schmittBuffer, Qt::Horizontal, QStringLiteral("U8"), QStringLiteral("74HC14"));
+  devices::drawSot223(c, devices::Chip{{376, 330}, QStringLiteral("U6"), {QStringLiteral("1117")}});
+  devices::drawSot23(c, layout::transistors[0], QStringLiteral("Q1"));
+  devices::drawSot23(c, layout::transistors[1], QStringLiteral("Q2"));
+  devices::drawSot23(c, {80, 336}, QStringLiteral("D3"));
+  devices::drawSot23(c, {110, 336}, QStringLiteral("D4"));
 }
 
 void drawPassives(Canvas& c)
 {
-    for (const PassivePlacement& part : passives)
-        devices::drawChipPassive(c, part.centre, part.along, part.kind, QString::fromLatin1(part.ref));
-    devices::drawElectrolytic(c, {430, 330}, 13, QStringLiteral("C1"));
-    devices::drawCrystal(c, {470, 136}, QStringLiteral("Y1"));
-    devices::drawLed(c, {528, 150}, QColor(60, 200, 90), QStringLiteral("D1"));
-    devices::drawLed(c, {550, 150}, QColor(220, 60, 40), QStringLiteral("D2"));
+  for (const PassivePlacement& part : passives)
+    devices::drawChipPassive(c, part.centre, part.along, part.kind, QString::fromLatin1(part.ref));
+  devices::drawElectrolytic(c, {430, 330}, 13, QStringLiteral("C1"));
+  devices::drawCrystal(c, {470, 136}, QStringLiteral("Y1"));
+  devices::drawLed(c, {528, 150}, QColor(60, 200, 90), QStringLiteral("D1"));
+  devices::drawLed(c, {550, 150}, QColor(220, 60, 40), QStringLiteral("D2"));
 }
 
 void drawBoardFurniture(Canvas& c)
 {
-    devices::drawTestPoint(c, {62, 92}, QStringLiteral("TP1"));
-    devices::drawTestPoint(c, {62, 106}, QStringLiteral("GND"));
-    devices::drawFiducial(c, {120, 356});
-    devices::drawFiducial(c, {548, 352});
-    devices::drawFiducial(c, {352, 24});
-    devices::drawSerialSticker(c, QRectF(470, 30, 84, 34));
+  devices::drawTestPoint(c, {62, 92}, QStringLiteral("TP1"));
+  devices::drawTestPoint(c, {62, 106}, QStringLiteral("GND"));
+  devices::drawFiducial(c, {120, 356});
+  devices::drawFiducial(c, {548, 352});
+  devices::drawFiducial(c, {352, 24});
+  devices::drawSerialSticker(c, QRectF(470, 30, 84, 34));
 }
 
 void drawParts(Canvas& c)
 {
-    connectors::drawDb25(c);
-    connectors::drawScrewTerminal(c);
-    connectors::drawPostPairs(c);
-    connectors::drawJumperBlock(c);
-    drawChips(c);
-    drawPassives(c);
-    devices::drawRelay(c, layout::relay, QStringLiteral("K1"));
-    devices::drawBuzzer(c, layout::buzzer, 20, QStringLiteral("BZ1"));
-    drawBoardFurniture(c);
+  connectors::drawDb25(c);
+  connectors::drawScrewTerminal(c);
+  connectors::drawPostPairs(c);
+  connectors::drawJumperBlock(c);
+  drawChips(c);
+  drawPassives(c);
+  devices::drawRelay(c, layout::relay, QStringLiteral("K1"));
+  devices::drawBuzzer(c, layout::buzzer, 20, QStringLiteral("BZ1"));
+  drawBoardFurniture(c);
 }
 
 void paintLayers(QImage& board, QImage& parts)
 {
-    QPainter boardPainter(&board);
-    QPainter partsPainter(&parts);
-    for (QPainter* p : {&boardPainter, &partsPainter})
-        p->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    Canvas canvas{boardPainter, partsPainter};
+  QPainter boardPainter(&board);
+  QPainter partsPainter(&parts);
+  for (QPainter* p : {&boardPainter, &partsPainter})
+    p->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  Canvas canvas{boardPainter, partsPainter};
 
-    pcb::drawSubstrate(boardPainter);
-    pcb::drawTraces(boardPainter);
-    pcb::drawEdgeFingers(boardPainter);
-    pcb::drawMarkings(boardPainter);
-    drawParts(canvas);
-    pcb::drillMountingHoles(boardPainter);
+  pcb::drawSubstrate(boardPainter);
+  pcb::drawTraces(boardPainter);
+  pcb::drawEdgeFingers(boardPainter);
+  pcb::drawMarkings(boardPainter);
+  drawParts(canvas);
+  pcb::drillMountingHoles(boardPainter);
 }
 
 }
 
 QImage paintBoardPhoto()
 {
-    QImage board = transparentLayer();
-    QImage parts = transparentLayer();
-    paintLayers(board, parts);
+  QImage board = transparentLayer();
+  QImage parts = transparentLayer();
+  paintLayers(board, parts);
 
-    QImage photo = paintBackdrop();
-    finish::castShadow(photo, board, {4, 5}, 5, 0.5);
-    finish::composite(photo, board);
-    finish::castShadow(photo, parts, {2, 3}, 2, 0.55);
-    finish::composite(photo, parts);
-    finish::applyLighting(photo);
-    finish::soften(photo);
-    finish::addGrain(photo, grainSeed);
-    return photo;
+  QImage photo = paintBackdrop();
+  finish::castShadow(photo, board, {4, 5}, 5, 0.5);
+  finish::composite(photo, board);
+  finish::castShadow(photo, parts, {2, 3}, 2, 0.55);
+  finish::composite(photo, parts);
+  finish::applyLighting(photo);
+  finish::soften(photo);
+  finish::addGrain(photo, grainSeed);
+  return photo;
 }

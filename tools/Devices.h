@@ -7,9 +7,9 @@
 namespace devices {
 
 struct Chip {
-    QPointF centre;
-    QString ref;
-    QStringList marking;
+  QPointF centre;
+  QString ref;
+  QStringList marking;
 };
 
 enum class Passive { Resistor, Capacitor };

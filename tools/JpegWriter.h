@@ -13,8 +13,8 @@ using Bytes = std::vector<unsigned char>;
 Bytes encode(const QImage& image, int quality, const Bytes& iccProfile);
 
 struct Encoded {
-    Bytes stream;
-    int quality;
+  Bytes stream;
+  int quality;
 };
 
 // The highest quality whose stream still fits in `maxBytes`.

@@ -33,14 +33,14 @@ inline constexpr int jumperHeaders = 4;
 inline constexpr qreal jumperHeaderSpacing = 20.0;
 
 struct Soic {
-    QPointF centre;
-    int pinsPerSide;
+  QPointF centre;
+  int pinsPerSide;
 };
 
 struct Qfp {
-    QPointF centre;
-    qreal body;
-    int pinsPerSide;
+  QPointF centre;
+  qreal body;
+  int pinsPerSide;
 };
 
 inline constexpr Soic lineDrivers[] = {{{98, 176}, 8}, {{98, 274}, 8}};
@@ -55,8 +55,8 @@ inline constexpr QPointF transistors[] = {{470, 250}, {470, 282}};
 
 constexpr bool inside(const QRectF& part, const QRectF& zone)
 {
-    return part.left() >= zone.left() && part.top() >= zone.top() && part.right() <= zone.right() &&
-           part.bottom() <= zone.bottom();
+  return part.left() >= zone.left() && part.top() >= zone.top() && part.right() <= zone.right() &&
+      part.bottom() <= zone.bottom();
 }
 
 static_assert(inside(db25Flange, connectorZone));

@@ -38,6 +38,6 @@ void squarePin(QPainter& p, const QPointF& centre, qreal size);
 // Parts are drawn in two layers: what is printed on the board (pads, outlines,
 // designators) and the raised bodies, which cast shadows onto the board.
 struct Canvas {
-    QPainter& board;
-    QPainter& parts;
+  QPainter& board;
+  QPainter& parts;
 };

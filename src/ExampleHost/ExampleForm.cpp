@@ -77,7 +77,10 @@ void TExampleForm::FormCreate(TObject*)
   SetSup->AddCalibControl(&ChannelList, &StartStopButton, &HiddenControl);
 }
 
-void TExampleForm::Exit1Click(TObject*) { Close(); }
+void TExampleForm::Exit1Click(TObject*)
+{
+  Close();
+}
 
 // A card the library cannot describe is left out of the list.
 std::string TExampleForm::GetCardString(TObject*, int CardIndex)

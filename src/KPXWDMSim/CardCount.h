@@ -10,4 +10,4 @@ inline constexpr std::int32_t kMaxCards = 16;
 // the count comes from: the environment, or a number fixed at build time.
 std::int32_t ReportedCardCount();
 
-}  // namespace KPXWDMSim
+} // namespace KPXWDMSim

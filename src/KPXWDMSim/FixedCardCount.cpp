@@ -2,6 +2,9 @@
 
 namespace KPXWDMSim {
 
-std::int32_t ReportedCardCount() { return KPXWDMSIM_FIXED_CARD_COUNT; }
+std::int32_t ReportedCardCount()
+{
+  return KPXWDMSIM_FIXED_CARD_COUNT;
+}
 
-}  // namespace KPXWDMSim
+} // namespace KPXWDMSim

@@ -61,7 +61,7 @@ inline constexpr std::uint32_t kRegWdgPetCount = 0x14;
 inline constexpr std::uint32_t kRegTemperature = 0x18;
 inline constexpr std::uint32_t kRegScratch = 0x1C;
 
-}  // namespace KPXWDMSim
+} // namespace KPXWDMSim
 
 extern "C" {
 
@@ -98,5 +98,4 @@ KPXWDMSIM_EXPORT TRelInPortL RelInPortL;
 KPXWDMSIM_EXPORT TRelOutPortL RelOutPortL;
 KPXWDMSIM_EXPORT TRelInPortDWord RelInPortDWord;
 KPXWDMSIM_EXPORT TRelOutPortDWord RelOutPortDWord;
-
 }

@@ -16,4 +16,4 @@ std::uint32_t Register32(std::int32_t card, std::uint32_t offset);
 void SetRegister32(std::int32_t card, std::uint32_t offset, std::uint32_t value);
 void ResetWatchdog(std::int32_t card);
 
-}  // namespace KPXWDMSim
+} // namespace KPXWDMSim

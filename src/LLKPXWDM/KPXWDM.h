@@ -33,8 +33,7 @@ using TQueryCardInfo = std::int32_t(std::int32_t card, TKPXWDMCardInfo* info);
 using TQueryBARBase = std::int32_t(std::int32_t card, std::int32_t bar, std::uint32_t* base);
 using TWaitForIRQ = std::int32_t(std::int32_t card, std::uint32_t timeoutMs);
 // Waits for a change of state of the card's inputs and reports which changed.
-using TCOSWaitForIRQ = std::int32_t(std::int32_t card, std::uint32_t timeoutMs,
-                                    std::uint32_t* changedInputs);
+using TCOSWaitForIRQ = std::int32_t(std::int32_t card, std::uint32_t timeoutMs, std::uint32_t* changedInputs);
 using TWDGHandleIRQ = std::int32_t(std::int32_t card);
 using TAbortRequest = std::int32_t(std::int32_t card);
 using TCloseCard = std::int32_t(std::int32_t card);
@@ -67,5 +66,4 @@ using TRelInPortL = std::int32_t(std::int32_t card, std::uint32_t offset);
 using TRelOutPortL = void(std::int32_t card, std::uint32_t offset, std::int32_t value);
 using TRelInPortDWord = std::uint32_t(std::int32_t card, std::uint32_t offset);
 using TRelOutPortDWord = void(std::int32_t card, std::uint32_t offset, std::uint32_t value);
-
 }

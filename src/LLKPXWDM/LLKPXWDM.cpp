@@ -18,7 +18,8 @@ constexpr const char* kLibraryFileName = "libKPXWDM.so";
 bool driverLoaded = false;
 
 template <auto& Pointer>
-void Store(FARPROC address) {
+void Store(FARPROC address)
+{
   Pointer = reinterpret_cast<std::remove_reference_t<decltype(Pointer)>>(address);
 }
 
@@ -65,7 +66,8 @@ constexpr EntryPoint kEntryPoints[] = {
 
 // Looks up every name, even after one is missing, and tells whether all were
 // found.
-bool ResolveEntryPoints(HMODULE library) {
+bool ResolveEntryPoints(HMODULE library)
+{
   bool allFound = true;
   for (const EntryPoint& entry : kEntryPoints) {
     const FARPROC address = GetProcAddress(library, entry.name);
@@ -75,20 +77,28 @@ bool ResolveEntryPoints(HMODULE library) {
   return allFound;
 }
 
-}  // namespace
+} // namespace
 
-void LoadDriver() {
-  if (driverLoaded) return;
+void LoadDriver()
+{
+  if (driverLoaded)
+    return;
   const HMODULE library = LoadLibrary(kLibraryFileName);
-  if (library == nullptr) return;
+  if (library == nullptr)
+    return;
   driverLoaded = ResolveEntryPoints(library);
 }
 
-bool DriverLoaded() { return driverLoaded; }
+bool DriverLoaded()
+{
+  return driverLoaded;
+}
 
-int CardCount() {
-  if (GetNumCards == nullptr) return 0;
+int CardCount()
+{
+  if (GetNumCards == nullptr)
+    return 0;
   return std::max(0, static_cast<int>(GetNumCards()));
 }
 
-}  // namespace LLKPXWDM
+} // namespace LLKPXWDM

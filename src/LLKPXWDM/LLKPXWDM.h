@@ -54,4 +54,4 @@ bool DriverLoaded();
 // of 0 or less, read as signed) or GetNumCards is unresolved.
 int CardCount();
 
-}  // namespace LLKPXWDM
+} // namespace LLKPXWDM

@@ -8,7 +8,9 @@
 namespace {
 
 const TEnumNames<THighlightType> HighlightTypeNames = {
-    {"htOptions", htOptions}, {"htSettings", htSettings}, {"htCalibration", htCalibration},
+    {"htOptions", htOptions},
+    {"htSettings", htSettings},
+    {"htCalibration", htCalibration},
 };
 
 struct TypeLook {
@@ -55,16 +57,34 @@ TBoardHighlight::~TBoardHighlight()
 
 const TClassInfo& TBoardHighlight::StaticClassInfo()
 {
-  static const TClassInfo info("TBoardHighlight", &TGraphicControl::StaticClassInfo(), FactoryOf<TBoardHighlight>(), {
-      {"CreatePopup", Prop::Boolean(&TBoardHighlight::SetCreatePopup)},
-      {"HighlightType", Prop::Enum(&TBoardHighlight::ApplyHighlightType, HighlightTypeNames)},
-      {"RadioPanel", Prop::Reference(&TBoardHighlight::ChangeRadioPanel)},
-      {"Title", Prop::String(&TBoardHighlight::ApplyTitle)},
-  }, {
-      "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext",
-      "Align", "Anchors", "Enabled", "Constraints", "ParentShowHint", "ShowHint", "Visible",
-      "OnClick", "OnMouseDown", "OnMouseMove", "OnMouseUp",
-  });
+  static const TClassInfo info("TBoardHighlight", &TGraphicControl::StaticClassInfo(), FactoryOf<TBoardHighlight>(),
+      {
+          {"CreatePopup", Prop::Boolean(&TBoardHighlight::SetCreatePopup)},
+          {"HighlightType", Prop::Enum(&TBoardHighlight::ApplyHighlightType, HighlightTypeNames)},
+          {"RadioPanel", Prop::Reference(&TBoardHighlight::ChangeRadioPanel)},
+          {"Title", Prop::String(&TBoardHighlight::ApplyTitle)},
+      },
+      {
+          "Tag",
+          "Left",
+          "Top",
+          "Width",
+          "Height",
+          "Cursor",
+          "Hint",
+          "HelpContext",
+          "Align",
+          "Anchors",
+          "Enabled",
+          "Constraints",
+          "ParentShowHint",
+          "ShowHint",
+          "Visible",
+          "OnClick",
+          "OnMouseDown",
+          "OnMouseMove",
+          "OnMouseUp",
+      });
   return info;
 }
 
@@ -155,7 +175,10 @@ void TBoardHighlight::SetBoardMenu(TMainMenu* value)
     FBoardMenu->FreeNotification(this);
 }
 
-bool TBoardHighlight::OnBoardImage() const { return Parent() != nullptr && Parent()->ClassNameIs("TBoardImage"); }
+bool TBoardHighlight::OnBoardImage() const
+{
+  return Parent() != nullptr && Parent()->ClassNameIs("TBoardImage");
+}
 
 bool TBoardHighlight::IsGroupMember(const TControl* control) const
 {

@@ -175,8 +175,17 @@ void TBoardHighlight::NavigateMenu(int step)
   }
 }
 
-void TBoardHighlight::PreviousButtonClick(TObject*) { NavigateMenu(-1); }
+void TBoardHighlight::PreviousButtonClick(TObject*)
+{
+  NavigateMenu(-1);
+}
 
-void TBoardHighlight::NextButtonClick(TObject*) { NavigateMenu(1); }
+void TBoardHighlight::NextButtonClick(TObject*)
+{
+  NavigateMenu(1);
+}
 
-void TBoardHighlight::DoneButtonClick(TObject*) { FPopup->Close(); }
+void TBoardHighlight::DoneButtonClick(TObject*)
+{
+  FPopup->Close();
+}

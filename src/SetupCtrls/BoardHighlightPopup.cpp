@@ -181,8 +181,8 @@ void TBoardHighlight::ClampPopup()
 
 namespace {
 
-TButton* AddButton(TPopupForm* popup, const char* caption, const char* name, TNotifyEvent onClick, TRect bounds,
-                   TAnchors anchors)
+TButton* AddButton(
+    TPopupForm* popup, const char* caption, const char* name, TNotifyEvent onClick, TRect bounds, TAnchors anchors)
 {
   auto* button = new TButton(popup);
   button->SetCaption(caption);
@@ -211,11 +211,11 @@ void TBoardHighlight::BuildPopupContent(int memoHeight)
 
   const int buttonTop = ch - 44;
   AddButton(FPopup, "Previous", "PreviousButton", TNotifyEvent(this, &TBoardHighlight::PreviousButtonClick),
-            Bounds(6, buttonTop, 58, 25), {akLeft, akBottom});
+      Bounds(6, buttonTop, 58, 25), {akLeft, akBottom});
   AddButton(FPopup, "Next", "NextButton", TNotifyEvent(this, &TBoardHighlight::NextButtonClick),
-            Bounds((cw - 58) / 2, buttonTop, 58, 25), {akBottom});
+      Bounds((cw - 58) / 2, buttonTop, 58, 25), {akBottom});
   AddButton(FPopup, "Done", "DoneButton", TNotifyEvent(this, &TBoardHighlight::DoneButtonClick),
-            Bounds(cw - 64, buttonTop, 58, 25), {akRight, akBottom});
+      Bounds(cw - 64, buttonTop, 58, 25), {akRight, akBottom});
 
   auto* memo = new TMemo(FPopup);
   memo->SetName("StatusMemo");
@@ -317,11 +317,9 @@ void TBoardHighlight::ChangeRadioPanel(TRadioPanel* value)
     if (control == this || !IsGroupMember(control))
       continue;
     auto* member = static_cast<TBoardHighlight*>(control);
-    if (member->FRadioPanel != value
-        && MessageDlg(Name() + "'s RadioPanel property changed. Synchronize linked component " + member->Name()
-                          + "?",
-                      mtConfirmation, {mbYes, mbNo})
-            == IDYES)
+    if (member->FRadioPanel != value &&
+        MessageDlg(Name() + "'s RadioPanel property changed. Synchronize linked component " + member->Name() + "?",
+            mtConfirmation, {mbYes, mbNo}) == IDYES)
       member->SyncRadioPanel(value);
   }
 }

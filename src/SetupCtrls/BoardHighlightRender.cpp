@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr long double DiscLimit = 0.5929L;  // 0.77 squared
+constexpr long double DiscLimit = 0.5929L; // 0.77 squared
 constexpr std::uint32_t White = 0x00FFFFFF;
 
 std::uint8_t Blend(int base, int colour, float a, float b)
@@ -48,8 +48,8 @@ void RenderRing(TBitmap& bitmap, int MaxX, int MaxY, float Intensity, TColor Col
   for (int y = 0; y <= MaxY; ++y) {
     std::uint8_t* row = bitmap.ScanLine(y);
     for (int x = 0; x <= MaxX; ++x) {
-      const float q = static_cast<float>(static_cast<long double>(uu[static_cast<std::size_t>(x)])
-                                         + static_cast<long double>(vv[static_cast<std::size_t>(y)]));
+      const float q = static_cast<float>(static_cast<long double>(uu[static_cast<std::size_t>(x)]) +
+          static_cast<long double>(vv[static_cast<std::size_t>(y)]));
       if (q >= 1.0f)
         continue;
       std::uint8_t* pixel = row + 4 * x;

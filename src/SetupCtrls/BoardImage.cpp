@@ -18,7 +18,10 @@ TBoardImage::TBoardImage(TComponent* owner) : TCustomPanel(owner), FPicture(std:
   SetStretch(false);
 }
 
-TBoardImage::~TBoardImage() { FPicture.reset(); }
+TBoardImage::~TBoardImage()
+{
+  FPicture.reset();
+}
 
 void TBoardImage::SetFirst(TBoardHighlight* value)
 {
@@ -55,24 +58,46 @@ void TBoardImage::Notification(TComponent* component, TOperation operation)
 
 const TClassInfo& TBoardImage::StaticClassInfo()
 {
-  static const TClassInfo info("TBoardImage", &TCustomPanel::StaticClassInfo(), FactoryOf<TBoardImage>(), {
-      {"First", Prop::Reference(&TBoardImage::SetFirst)},
-      {"Menu", Prop::Reference(&TBoardImage::SetMenu)},
-      {"CenterOnForm", Prop::Boolean(&TBoardImage::SetCenterOnForm)},
-      {"Scale", Prop::Boolean(&TBoardImage::SetScale)},
-      {"Center", Prop::Boolean(&TBoardImage::SetCenter)},
-      {"Stretch", Prop::Boolean(&TBoardImage::SetStretch)},
-      {"Transparent", Prop::Boolean(&TBoardImage::SetTransparent)},
-      {"Picture.Data", [](TPersistent& instance, const TValue& value, TReadContext&) {
-         if (value.kind != TValue::Kind::Binary)
-           throw EReadError("Binary data expected");
-         static_cast<TBoardImage&>(instance).Picture()->LoadFromData(value.bytes);
-       }},
-  }, {
-      "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext",
-      "Align", "Anchors", "AutoSize", "Constraints", "Enabled", "ParentShowHint", "PopupMenu", "ShowHint",
-      "Visible", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp",
-  });
+  static const TClassInfo info("TBoardImage", &TCustomPanel::StaticClassInfo(), FactoryOf<TBoardImage>(),
+      {
+          {"First", Prop::Reference(&TBoardImage::SetFirst)},
+          {"Menu", Prop::Reference(&TBoardImage::SetMenu)},
+          {"CenterOnForm", Prop::Boolean(&TBoardImage::SetCenterOnForm)},
+          {"Scale", Prop::Boolean(&TBoardImage::SetScale)},
+          {"Center", Prop::Boolean(&TBoardImage::SetCenter)},
+          {"Stretch", Prop::Boolean(&TBoardImage::SetStretch)},
+          {"Transparent", Prop::Boolean(&TBoardImage::SetTransparent)},
+          {"Picture.Data",
+              [](TPersistent& instance, const TValue& value, TReadContext&) {
+                if (value.kind != TValue::Kind::Binary)
+                  throw EReadError("Binary data expected");
+                static_cast<TBoardImage&>(instance).Picture()->LoadFromData(value.bytes);
+              }},
+      },
+      {
+          "Tag",
+          "Left",
+          "Top",
+          "Width",
+          "Height",
+          "Cursor",
+          "Hint",
+          "HelpContext",
+          "Align",
+          "Anchors",
+          "AutoSize",
+          "Constraints",
+          "Enabled",
+          "ParentShowHint",
+          "PopupMenu",
+          "ShowHint",
+          "Visible",
+          "OnClick",
+          "OnDblClick",
+          "OnMouseDown",
+          "OnMouseMove",
+          "OnMouseUp",
+      });
   return info;
 }
 
@@ -131,8 +156,8 @@ void TBoardImage::ApplyPicture(TObject*)
   } else {
     if (!InheritsFrom<TMetafile>(graphic) && !InheritsFrom<TIcon>(graphic))
       graphic->SetTransparent(FTransparent);
-    const bool opaque = !graphic->Transparent()
-        && (FStretch || (graphic->Width() >= Width() && graphic->Height() >= Height()));
+    const bool opaque =
+        !graphic->Transparent() && (FStretch || (graphic->Width() >= Width() && graphic->Height() >= Height()));
     SetControlStyle(opaque ? style.Include(csOpaque) : style.Exclude(csOpaque));
     if (NotifyPaletteChange() && FPainting)
       Update();
@@ -168,8 +193,8 @@ TRect TBoardImage::PictureRect() const
   if (FStretch)
     return ClientRect();
   if (FCenter)
-    return Bounds((Width() - FPicture->Width()) / 2, (Height() - FPicture->Height()) / 2, FPicture->Width(),
-                  FPicture->Height());
+    return Bounds(
+        (Width() - FPicture->Width()) / 2, (Height() - FPicture->Height()) / 2, FPicture->Width(), FPicture->Height());
   return Rect(0, 0, FPicture->Width(), FPicture->Height());
 }
 

@@ -18,26 +18,65 @@ TRadioPanel::TRadioPanel(TComponent* owner) : TCustomPanel(owner)
   FDesignHidden = false;
 }
 
-TRadioPanel::~TRadioPanel() { FLines.reset(); }
+TRadioPanel::~TRadioPanel()
+{
+  FLines.reset();
+}
 
 const TClassInfo& TRadioPanel::StaticClassInfo()
 {
-  static const TClassInfo info("TRadioPanel", &TCustomPanel::StaticClassInfo(), FactoryOf<TRadioPanel>(), {
-      {"RadioEnabled", Prop::Boolean(&TRadioPanel::SetRadioEnabled)},
-      {"Lines.Strings", Prop::Strings(&TRadioPanel::Lines)},
-      {"MemoHeight", Prop::Integer(&TRadioPanel::SetMemoHeight)},
-      {"FinalAnchors", Prop::Set(&TRadioPanel::SetFinalAnchors, AnchorNames)},
-      {"OnRadioChange", Prop::Event(&TRadioPanel::OnRadioChange)},
-      {"OnActivate", Prop::Event(&TRadioPanel::OnActivate)},
-      {"OnDeactivate", Prop::Event(&TRadioPanel::OnDeactivate)},
-  }, {
-      "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext",
-      "Align", "BevelInner", "BevelOuter", "BevelWidth", "BiDiMode", "BorderWidth", "BorderStyle", "Color",
-      "Constraints", "Ctl3D", "Enabled", "FullRepaint", "ParentBiDiMode", "ParentColor", "ParentCtl3D",
-      "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible",
-      "OnCanResize", "OnClick", "OnConstrainedResize", "OnDblClick", "OnEnter", "OnExit", "OnMouseDown",
-      "OnMouseMove", "OnMouseUp", "OnResize",
-  });
+  static const TClassInfo info("TRadioPanel", &TCustomPanel::StaticClassInfo(), FactoryOf<TRadioPanel>(),
+      {
+          {"RadioEnabled", Prop::Boolean(&TRadioPanel::SetRadioEnabled)},
+          {"Lines.Strings", Prop::Strings(&TRadioPanel::Lines)},
+          {"MemoHeight", Prop::Integer(&TRadioPanel::SetMemoHeight)},
+          {"FinalAnchors", Prop::Set(&TRadioPanel::SetFinalAnchors, AnchorNames)},
+          {"OnRadioChange", Prop::Event(&TRadioPanel::OnRadioChange)},
+          {"OnActivate", Prop::Event(&TRadioPanel::OnActivate)},
+          {"OnDeactivate", Prop::Event(&TRadioPanel::OnDeactivate)},
+      },
+      {
+          "Tag",
+          "Left",
+          "Top",
+          "Width",
+          "Height",
+          "Cursor",
+          "Hint",
+          "HelpContext",
+          "Align",
+          "BevelInner",
+          "BevelOuter",
+          "BevelWidth",
+          "BiDiMode",
+          "BorderWidth",
+          "BorderStyle",
+          "Color",
+          "Constraints",
+          "Ctl3D",
+          "Enabled",
+          "FullRepaint",
+          "ParentBiDiMode",
+          "ParentColor",
+          "ParentCtl3D",
+          "ParentFont",
+          "ParentShowHint",
+          "PopupMenu",
+          "ShowHint",
+          "TabOrder",
+          "TabStop",
+          "Visible",
+          "OnCanResize",
+          "OnClick",
+          "OnConstrainedResize",
+          "OnDblClick",
+          "OnEnter",
+          "OnExit",
+          "OnMouseDown",
+          "OnMouseMove",
+          "OnMouseUp",
+          "OnResize",
+      });
   return info;
 }
 

@@ -17,8 +17,14 @@ TPropertySetter FieldProperty(Field T::*field, Field (*convert)(const TValue&))
   };
 }
 
-std::string AsString(const TValue& value) { return ValueAsString(value); }
-bool AsBoolean(const TValue& value) { return ValueAsBoolean(value); }
+std::string AsString(const TValue& value)
+{
+  return ValueAsString(value);
+}
+bool AsBoolean(const TValue& value)
+{
+  return ValueAsBoolean(value);
+}
 
 std::uint8_t AsByte(const TValue& value)
 {
@@ -125,22 +131,23 @@ void TSetupSupporter::Notification(TComponent* component, TOperation operation)
 const TClassInfo& TSetupSupporter::StaticClassInfo()
 {
   using S = TSetupSupporter;
-  static const TClassInfo info("TSetupSupporter", &TComponent::StaticClassInfo(), FactoryOf<TSetupSupporter>(), {
-      {"CompanyName", FieldProperty<S>(&S::CompanyName, AsString)},
-      {"CardNameA", FieldProperty<S>(&S::CardNameA, AsString)},
-      {"CardNameB", FieldProperty<S>(&S::CardNameB, AsString)},
-      {"UseCardNameB", FieldProperty<S>(&S::UseCardNameB, AsBoolean)},
-      {"CallHow", FieldProperty<S>(&S::CallHow, AsString)},
-      {"MultiPort", FieldProperty<S>(&S::MultiPort, AsBoolean)},
-      {"Channels", FieldProperty<S>(&S::Channels, AsByte)},
-      {"ChangeButtons", FieldProperty<S>(&S::ChangeButtons, AsBoolean)},
-      {"bSeries", FieldProperty<S>(&S::bSeries, AsBoolean)},
-      {"OnBeginCalib", Prop::Event(&S::StoreOnBeginCalib)},
-      {"OnGetCardString", Prop::Event(&S::OnGetCardString)},
-      {"OnGetCalibString", Prop::Event(&S::OnGetCalibString)},
-      {"OnStopButtonClick", Prop::Event(&S::OnStopButtonClick)},
-      {"OnStartButtonClick", Prop::Event(&S::OnStartButtonClick)},
-  });
+  static const TClassInfo info("TSetupSupporter", &TComponent::StaticClassInfo(), FactoryOf<TSetupSupporter>(),
+      {
+          {"CompanyName", FieldProperty<S>(&S::CompanyName, AsString)},
+          {"CardNameA", FieldProperty<S>(&S::CardNameA, AsString)},
+          {"CardNameB", FieldProperty<S>(&S::CardNameB, AsString)},
+          {"UseCardNameB", FieldProperty<S>(&S::UseCardNameB, AsBoolean)},
+          {"CallHow", FieldProperty<S>(&S::CallHow, AsString)},
+          {"MultiPort", FieldProperty<S>(&S::MultiPort, AsBoolean)},
+          {"Channels", FieldProperty<S>(&S::Channels, AsByte)},
+          {"ChangeButtons", FieldProperty<S>(&S::ChangeButtons, AsBoolean)},
+          {"bSeries", FieldProperty<S>(&S::bSeries, AsBoolean)},
+          {"OnBeginCalib", Prop::Event(&S::StoreOnBeginCalib)},
+          {"OnGetCardString", Prop::Event(&S::OnGetCardString)},
+          {"OnGetCalibString", Prop::Event(&S::OnGetCalibString)},
+          {"OnStopButtonClick", Prop::Event(&S::OnStopButtonClick)},
+          {"OnStartButtonClick", Prop::Event(&S::OnStartButtonClick)},
+      });
   return info;
 }
 
@@ -266,8 +273,8 @@ bool TSetupSupporter::BuildPCIForm(TCustomForm* mainForm)
   memo->Font()->SetSize(10);
   memo->Font()->SetStyle({fsBold});
   // Centred in the new window's outer width, and not again after fitting.
-  auto* close = AddCloseButton(FPCIForm, (FPCIForm->Width() - 73) / 2,
-                               TNotifyEvent(this, &TSetupSupporter::CloseButtonClick));
+  auto* close =
+      AddCloseButton(FPCIForm, (FPCIForm->Width() - 73) / 2, TNotifyEvent(this, &TSetupSupporter::CloseButtonClick));
   FPCIForm->CloseButton = close;
 
   FitToChildren(FPCIForm);
@@ -355,17 +362,17 @@ std::string TSetupSupporter::HelpText() const
             "options for each port are handled identically; this program only shows the setup once, but you need "
             "to perform this setup for each group of options on your device.\\par\\par\r\n";
   if (OnGetCardString)
-    text += "To see a list of " + card + " cards installed, click \"Display " + card
-        + " Cards Installed\" under the File menu.\\par\\par\r\n";
+    text += "To see a list of " + card + " cards installed, click \"Display " + card +
+        " Cards Installed\" under the File menu.\\par\\par\r\n";
   return text + "}";
 }
 
 std::string TSetupSupporter::TechText() const
 {
   return "There are several ways to get technical support. First and fastest is to skim the relevant sections of "
-         "the manual. However, some questions require personal assistance, and "
-      + CompanyName + " stands ready to provide that help. You can call us " + CallHow
-      + " for any of your product questions.\r\n\r\nIn order to provide the best and fastest support possible, we "
-        "ask that you be at your computer when you call, and have the "
-      + CompanyName + " product manual and Software Master CD at hand.";
+         "the manual. However, some questions require personal assistance, and " +
+      CompanyName + " stands ready to provide that help. You can call us " + CallHow +
+      " for any of your product questions.\r\n\r\nIn order to provide the best and fastest support possible, we "
+      "ask that you be at your computer when you call, and have the " +
+      CompanyName + " product manual and Software Master CD at hand.";
 }

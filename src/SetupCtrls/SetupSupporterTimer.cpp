@@ -88,7 +88,7 @@ void TSetupSupporter::CalibrationPass()
   if (!OnGetCalibString) {
     SetCalibrating(false);
     Application->MessageBox("Error: calibration begun, but OnGetCalibString isn't assigned.",
-                            "OnGetCalibString Not Assigned", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+        "OnGetCalibString Not Assigned", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
     ResetButtons(this);
     return;
   }

@@ -47,7 +47,10 @@ void Shown(TCustomForm* window, const char* what)
 
 }
 
-void TMainForm::Howtousethisprogram1Click(TObject*) { Shown(SetSup != nullptr ? SetSup->HelpForm() : nullptr, "help"); }
+void TMainForm::Howtousethisprogram1Click(TObject*)
+{
+  Shown(SetSup != nullptr ? SetSup->HelpForm() : nullptr, "help");
+}
 
 void TMainForm::DisplayClick(TObject*)
 {
@@ -55,11 +58,17 @@ void TMainForm::DisplayClick(TObject*)
     SetSup->PCIForm()->SetVisible(true);
 }
 
-void TMainForm::Exit2Click(TObject*) { Close(); }
+void TMainForm::Exit2Click(TObject*)
+{
+  Close();
+}
 
 void TMainForm::TechnicalSupport1Click(TObject*)
 {
   Shown(SetSup != nullptr ? SetSup->TechForm() : nullptr, "technical-support");
 }
 
-void TMainForm::FormCreate(TObject*) { Application->OnIdle = TIdleEvent(SetSup, &TSetupSupporter::ApplicationIdle); }
+void TMainForm::FormCreate(TObject*)
+{
+  Application->OnIdle = TIdleEvent(SetSup, &TSetupSupporter::ApplicationIdle);
+}

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "SetupCtrls/SetupCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
-#include "SetupCtrls/SetupCtrls.h"
 
 // The main window: the board photograph with its highlights, the menus and
 // the setup supporter, all from the stored definition "TMAINFORM".

@@ -72,10 +72,7 @@ public:
 
   bool isValid() const override { return QAccessibleObject::isValid() && Control() != nullptr; }
   QWindow* window() const override { return Anchor()->Surface()->window()->windowHandle(); }
-  QAccessibleInterface* parent() const override
-  {
-    return QAccessible::queryAccessibleInterface(Anchor()->Surface());
-  }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Anchor()->Surface()); }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -243,8 +240,8 @@ QAccessibleInterface* LayerFactory(const QString&, QObject* object)
 
 bool IsLayerAccessible(QAccessibleInterface* accessible)
 {
-  return dynamic_cast<TSurfaceAccessible*>(accessible) != nullptr
-      || dynamic_cast<TFormWindowAccessible*>(accessible) != nullptr;
+  return dynamic_cast<TSurfaceAccessible*>(accessible) != nullptr ||
+      dynamic_cast<TFormWindowAccessible*>(accessible) != nullptr;
 }
 
 void ForgetForeignInterface(QWidget* widget)

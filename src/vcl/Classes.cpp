@@ -106,7 +106,8 @@ void TStrings::EndUpdate()
     SetUpdateState(false);
 }
 
-void TStrings::SetUpdateState(bool) {}
+void TStrings::SetUpdateState(bool)
+{}
 
 void TStrings::LoadFromStream(TStream& stream)
 {
@@ -115,7 +116,8 @@ void TStrings::LoadFromStream(TStream& stream)
   SetText(text);
 }
 
-TStringList::TStringList(std::initializer_list<std::string> lines) : lines_(lines) {}
+TStringList::TStringList(std::initializer_list<std::string> lines) : lines_(lines)
+{}
 
 std::string TStringList::Get(int index) const
 {
@@ -190,13 +192,14 @@ TComponent::~TComponent()
 
 const TClassInfo& TComponent::StaticClassInfo()
 {
-  static const TClassInfo info("TComponent", nullptr, FactoryOf<TComponent>(), {
-      {"Tag", Prop::Integer(&TComponent::SetTag)},
-      {"DesignInfo", Prop::Ignored()},
-      // Where the designer placed a non-visual component.
-      {"Left", Prop::Ignored()},
-      {"Top", Prop::Ignored()},
-  });
+  static const TClassInfo info("TComponent", nullptr, FactoryOf<TComponent>(),
+      {
+          {"Tag", Prop::Integer(&TComponent::SetTag)},
+          {"DesignInfo", Prop::Ignored()},
+          // Where the designer placed a non-visual component.
+          {"Left", Prop::Ignored()},
+          {"Top", Prop::Ignored()},
+      });
   return info;
 }
 
@@ -308,11 +311,16 @@ void TComponent::RemoveFreeNotification(TComponent* component)
     std::erase(component->free_notifies_, this);
 }
 
-void TComponent::SetParentComponent(TComponent*) {}
+void TComponent::SetParentComponent(TComponent*)
+{}
 
-void TComponent::Notification(TComponent*, TOperation) {}
+void TComponent::Notification(TComponent*, TOperation)
+{}
 
-void TComponent::Loaded() { state_.Exclude(csLoading); }
+void TComponent::Loaded()
+{
+  state_.Exclude(csLoading);
+}
 
 TComponent::Published& TComponent::PublishedTable()
 {
@@ -329,7 +337,10 @@ const std::any* TComponent::FindMethodAny(std::string_view name) const
   return found == published_->methods.end() ? nullptr : &found->second;
 }
 
-bool TComponent::HasMethod(std::string_view name) const { return FindMethodAny(name) != nullptr; }
+bool TComponent::HasMethod(std::string_view name) const
+{
+  return FindMethodAny(name) != nullptr;
+}
 
 const TClassInfo* TComponent::FindFieldClass(std::string_view className) const
 {
@@ -378,7 +389,9 @@ long long TMemoryStream::Write(const void* buffer, long long count)
 
 long long TMemoryStream::Seek(long long offset, TSeekOrigin origin)
 {
-  const long long base = origin == soBeginning ? 0 : origin == soCurrent ? position_ : static_cast<long long>(data_.size());
+  const long long base = origin == soBeginning ? 0
+      : origin == soCurrent                    ? position_
+                                               : static_cast<long long>(data_.size());
   position_ = std::max(0LL, base + offset);
   return position_;
 }

@@ -17,11 +17,14 @@ class TClassInfo;
 
 // Declares the library class name of a class; ClassNameIs tests it exactly, so
 // a derived class must declare its own name.
-#define VCL_CLASS(Name)                                                          \
-public:                                                                          \
-  static constexpr std::string_view StaticClassName = #Name;                     \
-  std::string_view ClassName() const override { return StaticClassName; }       \
-                                                                                 \
+#define VCL_CLASS(Name) \
+public: \
+  static constexpr std::string_view StaticClassName = #Name; \
+  std::string_view ClassName() const override \
+  { \
+    return StaticClassName; \
+  } \
+\
 private:
 
 class TObject {
@@ -66,8 +69,16 @@ public:
   }
 
   constexpr bool Contains(E item) const { return (bits_ & Bit(item)) != 0; }
-  constexpr TSet& Include(E item) { bits_ |= Bit(item); return *this; }
-  constexpr TSet& Exclude(E item) { bits_ &= ~Bit(item); return *this; }
+  constexpr TSet& Include(E item)
+  {
+    bits_ |= Bit(item);
+    return *this;
+  }
+  constexpr TSet& Exclude(E item)
+  {
+    bits_ &= ~Bit(item);
+    return *this;
+  }
   constexpr bool Empty() const { return bits_ == 0; }
   constexpr TSet operator+(TSet other) const { return FromBits(bits_ | other.bits_); }
   constexpr TSet operator-(TSet other) const { return FromBits(bits_ & ~other.bits_); }
@@ -76,7 +87,12 @@ public:
 
 private:
   static constexpr std::uint64_t Bit(E item) { return std::uint64_t{1} << static_cast<unsigned>(item); }
-  static constexpr TSet FromBits(std::uint64_t bits) { TSet s; s.bits_ = bits; return s; }
+  static constexpr TSet FromBits(std::uint64_t bits)
+  {
+    TSet s;
+    s.bits_ = bits;
+    return s;
+  }
   std::uint64_t bits_ = 0;
 };
 
@@ -285,10 +301,8 @@ private:
 template <typename T>
 void TComponent::PublishField(const std::string& name, T** field)
 {
-  PublishedTable().fields[UpperCase(name)] = PublishedField{
-      &T::StaticClassInfo(), field, [](void* address, TComponent* component) {
-        *static_cast<T**>(address) = dynamic_cast<T*>(component);
-      }};
+  PublishedTable().fields[UpperCase(name)] = PublishedField{&T::StaticClassInfo(), field,
+      [](void* address, TComponent* component) { *static_cast<T**>(address) = dynamic_cast<T*>(component); }};
 }
 
 template <typename Signature, typename T, typename Method>

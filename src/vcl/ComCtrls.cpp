@@ -9,10 +9,10 @@
 namespace {
 
 // The classic status bar's metrics at 96 ppi.
-constexpr int PartTop = 2;         // above the parts
-constexpr int PartGap = 2;         // between two parts
-constexpr int PartTextIndent = 3;  // from a part's left edge to its text
-constexpr int SizeGripSize = 12;   // the grip's square in the bottom-right corner
+constexpr int PartTop = 2; // above the parts
+constexpr int PartGap = 2; // between two parts
+constexpr int PartTextIndent = 3; // from a part's left edge to its text
+constexpr int SizeGripSize = 12; // the grip's square in the bottom-right corner
 
 // Draws a one-pixel frame inside `rect`.
 void Frame(TCanvas& canvas, const TRect& rect, TColor topLeft, TColor bottomRight)
@@ -51,7 +51,10 @@ void TStatusPanel::SetBevel(TStatusPanelBevel value)
   }
 }
 
-void TStatusPanel::Changed() { collection_->Changed(); }
+void TStatusPanel::Changed()
+{
+  collection_->Changed();
+}
 
 TStatusPanel* TStatusPanels::Add()
 {
@@ -67,7 +70,10 @@ TStatusPanel* TStatusPanels::Items(int index) const
   return panels_[static_cast<std::size_t>(index)].get();
 }
 
-void TStatusPanels::Changed() { status_bar_->Invalidate(); }
+void TStatusPanels::Changed()
+{
+  status_bar_->Invalidate();
+}
 
 TStatusBar::TStatusBar(TComponent* owner) : TWinControl(owner), panels_(std::make_unique<TStatusPanels>(this))
 {
@@ -81,11 +87,12 @@ TStatusBar::~TStatusBar() = default;
 
 const TClassInfo& TStatusBar::StaticClassInfo()
 {
-  static const TClassInfo info("TStatusBar", &TWinControl::StaticClassInfo(), FactoryOf<TStatusBar>(), {
-      {"SimplePanel", Prop::Boolean(&TStatusBar::SetSimplePanel)},
-      {"SimpleText", Prop::String(&TStatusBar::SetSimpleText)},
-      {"SizeGrip", Prop::Boolean(&TStatusBar::SetSizeGrip)},
-  });
+  static const TClassInfo info("TStatusBar", &TWinControl::StaticClassInfo(), FactoryOf<TStatusBar>(),
+      {
+          {"SimplePanel", Prop::Boolean(&TStatusBar::SetSimplePanel)},
+          {"SimpleText", Prop::String(&TStatusBar::SetSimpleText)},
+          {"SizeGrip", Prop::Boolean(&TStatusBar::SetSizeGrip)},
+      });
   return info;
 }
 
@@ -116,8 +123,7 @@ void TStatusBar::SetSizeGrip(bool value)
 bool TStatusBar::SizeGripShown() const
 {
   const auto* form = dynamic_cast<const TCustomForm*>(Parent());
-  return size_grip_ && form != nullptr
-      && (form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin);
+  return size_grip_ && form != nullptr && (form->BorderStyle() == bsSizeable || form->BorderStyle() == bsSizeToolWin);
 }
 
 TRect TStatusBar::PartsRect() const
@@ -293,17 +299,22 @@ void TRichEditStrings::Changed()
     edit_.LinesChanged();
 }
 
-TRichEdit::TRichEdit(TComponent* owner) : TCustomMemo(owner, std::make_unique<TRichEditStrings>(*this)) {}
+TRichEdit::TRichEdit(TComponent* owner) : TCustomMemo(owner, std::make_unique<TRichEditStrings>(*this))
+{}
 
 const TClassInfo& TRichEdit::StaticClassInfo()
 {
-  static const TClassInfo info("TRichEdit", &TCustomMemo::StaticClassInfo(), FactoryOf<TRichEdit>(), {
-      {"PlainText", Prop::Boolean(&TRichEdit::SetPlainText)},
-  });
+  static const TClassInfo info("TRichEdit", &TCustomMemo::StaticClassInfo(), FactoryOf<TRichEdit>(),
+      {
+          {"PlainText", Prop::Boolean(&TRichEdit::SetPlainText)},
+      });
   return info;
 }
 
-const TRtfDocument& TRichEdit::Document() const { return static_cast<const TRichEditStrings*>(Lines())->Document(); }
+const TRtfDocument& TRichEdit::Document() const
+{
+  return static_cast<const TRichEditStrings*>(Lines())->Document();
+}
 
 void TRichEdit::TakeDocument(TRtfDocument document)
 {
@@ -320,7 +331,7 @@ TRtfFormat TRichEdit::DefaultFormat() const
   format.italic = Font()->Style().Contains(fsItalic);
   format.underline = Font()->Style().Contains(fsUnderline);
   format.color = TRtfColor{static_cast<std::uint8_t>(GetRValue(color)), static_cast<std::uint8_t>(GetGValue(color)),
-                           static_cast<std::uint8_t>(GetBValue(color))};
+      static_cast<std::uint8_t>(GetBValue(color))};
   return format;
 }
 

@@ -13,7 +13,10 @@
 
 namespace {
 
-QTextEdit* EditorOf(const TRichEdit& edit) { return static_cast<QTextEdit*>(edit.Native()->Window()); }
+QTextEdit* EditorOf(const TRichEdit& edit)
+{
+  return static_cast<QTextEdit*>(edit.Native()->Window());
+}
 
 // A run without a font of its own shows in the control's.
 QTextCharFormat CharFormat(const TRtfFormat& format, const std::string& controlFont)
@@ -42,13 +45,16 @@ TRtfFormat RtfFormat(const QTextCharFormat& format, TRtfFormat fallback)
   if (format.hasProperty(QTextFormat::ForegroundBrush)) {
     const QColor color = format.foreground().color();
     fallback.color = TRtfColor{static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
-                               static_cast<std::uint8_t>(color.blue())};
+        static_cast<std::uint8_t>(color.blue())};
   }
   return fallback;
 }
 
 // A line break inside a paragraph is Qt's line separator.
-QString NativeText(const std::string& text) { return ToQString(text).replace(u'\n', QChar::LineSeparator); }
+QString NativeText(const std::string& text)
+{
+  return ToQString(text).replace(u'\n', QChar::LineSeparator);
+}
 
 std::string ModelText(const QString& text)
 {

@@ -6,18 +6,29 @@
 #include <algorithm>
 
 const TEnumNames<TAlign> AlignNames = {
-    {"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
-    {"alRight", alRight}, {"alClient", alClient}, {"alCustom", alCustom},
+    {"alNone", alNone},
+    {"alTop", alTop},
+    {"alBottom", alBottom},
+    {"alLeft", alLeft},
+    {"alRight", alRight},
+    {"alClient", alClient},
+    {"alCustom", alCustom},
 };
 
 const TEnumNames<TAnchorKind> AnchorNames = {
-    {"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom},
+    {"akLeft", akLeft},
+    {"akTop", akTop},
+    {"akRight", akRight},
+    {"akBottom", akBottom},
 };
 
 namespace {
 
 const TEnumNames<TFontStyle> FontStyleNames = {
-    {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut},
+    {"fsBold", fsBold},
+    {"fsItalic", fsItalic},
+    {"fsUnderline", fsUnderline},
+    {"fsStrikeOut", fsStrikeOut},
 };
 
 TColor ValueAsColor(const TValue& value)
@@ -57,10 +68,26 @@ int LimitExtent(int extent, int minimum, int maximum)
 
 }
 
-void TSizeConstraints::SetMinWidth(int value) { min_width_ = value; Changed(); }
-void TSizeConstraints::SetMinHeight(int value) { min_height_ = value; Changed(); }
-void TSizeConstraints::SetMaxWidth(int value) { max_width_ = value; Changed(); }
-void TSizeConstraints::SetMaxHeight(int value) { max_height_ = value; Changed(); }
+void TSizeConstraints::SetMinWidth(int value)
+{
+  min_width_ = value;
+  Changed();
+}
+void TSizeConstraints::SetMinHeight(int value)
+{
+  min_height_ = value;
+  Changed();
+}
+void TSizeConstraints::SetMaxWidth(int value)
+{
+  max_width_ = value;
+  Changed();
+}
+void TSizeConstraints::SetMaxHeight(int value)
+{
+  max_height_ = value;
+  Changed();
+}
 
 void TSizeConstraints::Changed()
 {
@@ -69,7 +96,9 @@ void TSizeConstraints::Changed()
 }
 
 TControl::TControl(TComponent* owner)
-    : TComponent(owner), font_(std::make_unique<TFont>()), constraints_(std::make_unique<TSizeConstraints>())
+    : TComponent(owner),
+      font_(std::make_unique<TFont>()),
+      constraints_(std::make_unique<TSizeConstraints>())
 {
   WindowProc = TWndMethod(this, &TControl::WndProc);
   font_->OnChange = TNotifyEvent(this, &TControl::FontNotify);
@@ -87,56 +116,57 @@ TControl::~TControl()
 
 const TClassInfo& TControl::StaticClassInfo()
 {
-  static const TClassInfo info("TControl", &TComponent::StaticClassInfo(), nullptr, {
-      {"Left", Prop::Integer(&TControl::SetLeft)},
-      {"Top", Prop::Integer(&TControl::SetTop)},
-      {"Width", Prop::Integer(&TControl::SetWidth)},
-      {"Height", Prop::Integer(&TControl::SetHeight)},
-      {"ClientWidth", Prop::Integer(&TControl::SetClientWidth)},
-      {"ClientHeight", Prop::Integer(&TControl::SetClientHeight)},
-      {"Visible", Prop::Boolean(&TControl::SetVisible)},
-      {"Enabled", Prop::Boolean(&TControl::SetEnabled)},
-      {"Align", Prop::Enum(&TControl::SetAlign, AlignNames)},
-      {"Anchors", Prop::Set(&TControl::SetAnchors, AnchorNames)},
-      {"AutoSize", Prop::Boolean(&TControl::SetAutoSize)},
-      {"Caption", Prop::String(&TControl::SetText)},
-      {"Color", [](TPersistent& instance, const TValue& value, TReadContext&) {
-         static_cast<TControl&>(instance).SetColor(ValueAsColor(value));
-       }},
-      {"Font.Charset", FontProperty([](TFont& font, const TValue& value) {
-         if (value.kind == TValue::Kind::Integer)
-           font.SetCharset(ValueAsInt(value));
-         else
-           ValueAsIdent(value);
-       })},
-      {"Font.Color", FontProperty([](TFont& font, const TValue& value) { font.SetColor(ValueAsColor(value)); })},
-      {"Font.Height", FontProperty([](TFont& font, const TValue& value) { font.SetHeight(ValueAsInt(value)); })},
-      {"Font.Size", FontProperty([](TFont& font, const TValue& value) { font.SetSize(ValueAsInt(value)); })},
-      {"Font.Name", FontProperty([](TFont& font, const TValue& value) { font.SetName(ValueAsString(value)); })},
-      {"Font.Style", FontProperty([](TFont& font, const TValue& value) {
-         font.SetStyle(ValueAsSet(value, FontStyleNames));
-       })},
-      {"Constraints.MinWidth", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMinWidth(v); })},
-      {"Constraints.MinHeight", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMinHeight(v); })},
-      {"Constraints.MaxWidth", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMaxWidth(v); })},
-      {"Constraints.MaxHeight", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMaxHeight(v); })},
-      {"OnClick", Prop::Event(&TControl::OnClick)},
-      {"OnDblClick", Prop::Event(&TControl::OnDblClick)},
-      {"OnResize", Prop::Event(&TControl::OnResize)},
-      {"OnCanResize", Prop::Event(&TControl::OnCanResize)},
-      {"OnConstrainedResize", Prop::Event(&TControl::OnConstrainedResize)},
-      {"PopupMenu", Prop::Refused("Popup menus are not supported")},
-      {"OnMouseDown", Prop::Event(&TControl::OnMouseDown)},
-      {"OnMouseUp", Prop::Event(&TControl::OnMouseUp)},
-      {"OnMouseMove", Prop::Event(&TControl::OnMouseMove)},
-      {"ParentShowHint", Prop::Ignored()},
-      {"ShowHint", Prop::Ignored()},
-      {"Hint", Prop::Ignored()},
-      {"Cursor", Prop::Ignored()},
-      {"HelpContext", Prop::Ignored()},
-      {"ParentFont", Prop::Ignored()},
-      {"ParentColor", Prop::Ignored()},
-  });
+  static const TClassInfo info("TControl", &TComponent::StaticClassInfo(), nullptr,
+      {
+          {"Left", Prop::Integer(&TControl::SetLeft)},
+          {"Top", Prop::Integer(&TControl::SetTop)},
+          {"Width", Prop::Integer(&TControl::SetWidth)},
+          {"Height", Prop::Integer(&TControl::SetHeight)},
+          {"ClientWidth", Prop::Integer(&TControl::SetClientWidth)},
+          {"ClientHeight", Prop::Integer(&TControl::SetClientHeight)},
+          {"Visible", Prop::Boolean(&TControl::SetVisible)},
+          {"Enabled", Prop::Boolean(&TControl::SetEnabled)},
+          {"Align", Prop::Enum(&TControl::SetAlign, AlignNames)},
+          {"Anchors", Prop::Set(&TControl::SetAnchors, AnchorNames)},
+          {"AutoSize", Prop::Boolean(&TControl::SetAutoSize)},
+          {"Caption", Prop::String(&TControl::SetText)},
+          {"Color",
+              [](TPersistent& instance, const TValue& value, TReadContext&) {
+                static_cast<TControl&>(instance).SetColor(ValueAsColor(value));
+              }},
+          {"Font.Charset", FontProperty([](TFont& font, const TValue& value) {
+             if (value.kind == TValue::Kind::Integer)
+               font.SetCharset(ValueAsInt(value));
+             else
+               ValueAsIdent(value);
+           })},
+          {"Font.Color", FontProperty([](TFont& font, const TValue& value) { font.SetColor(ValueAsColor(value)); })},
+          {"Font.Height", FontProperty([](TFont& font, const TValue& value) { font.SetHeight(ValueAsInt(value)); })},
+          {"Font.Size", FontProperty([](TFont& font, const TValue& value) { font.SetSize(ValueAsInt(value)); })},
+          {"Font.Name", FontProperty([](TFont& font, const TValue& value) { font.SetName(ValueAsString(value)); })},
+          {"Font.Style",
+              FontProperty([](TFont& font, const TValue& value) { font.SetStyle(ValueAsSet(value, FontStyleNames)); })},
+          {"Constraints.MinWidth", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMinWidth(v); })},
+          {"Constraints.MinHeight", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMinHeight(v); })},
+          {"Constraints.MaxWidth", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMaxWidth(v); })},
+          {"Constraints.MaxHeight", ConstraintProperty([](TSizeConstraints& c, int v) { c.SetMaxHeight(v); })},
+          {"OnClick", Prop::Event(&TControl::OnClick)},
+          {"OnDblClick", Prop::Event(&TControl::OnDblClick)},
+          {"OnResize", Prop::Event(&TControl::OnResize)},
+          {"OnCanResize", Prop::Event(&TControl::OnCanResize)},
+          {"OnConstrainedResize", Prop::Event(&TControl::OnConstrainedResize)},
+          {"PopupMenu", Prop::Refused("Popup menus are not supported")},
+          {"OnMouseDown", Prop::Event(&TControl::OnMouseDown)},
+          {"OnMouseUp", Prop::Event(&TControl::OnMouseUp)},
+          {"OnMouseMove", Prop::Event(&TControl::OnMouseMove)},
+          {"ParentShowHint", Prop::Ignored()},
+          {"ShowHint", Prop::Ignored()},
+          {"Hint", Prop::Ignored()},
+          {"Cursor", Prop::Ignored()},
+          {"HelpContext", Prop::Ignored()},
+          {"ParentFont", Prop::Ignored()},
+          {"ParentColor", Prop::Ignored()},
+      });
   return info;
 }
 
@@ -181,10 +211,19 @@ void TControl::SetBounds(int left, int top, int width, int height)
     OnResize(this);
 }
 
-TRect TControl::ClientRect() const { return Rect(0, 0, width_, height_); }
+TRect TControl::ClientRect() const
+{
+  return Rect(0, 0, width_, height_);
+}
 
-void TControl::SetClientWidth(int value) { SetWidth(width_ - ClientWidth() + value); }
-void TControl::SetClientHeight(int value) { SetHeight(height_ - ClientHeight() + value); }
+void TControl::SetClientWidth(int value)
+{
+  SetWidth(width_ - ClientWidth() + value);
+}
+void TControl::SetClientHeight(int value)
+{
+  SetHeight(height_ - ClientHeight() + value);
+}
 
 TPoint TControl::ClientOrigin() const
 {
@@ -214,7 +253,10 @@ void TControl::SetVisible(bool value)
   VisibleChanged();
 }
 
-bool TControl::Showing() const { return visible_ && parent_ != nullptr && parent_->Showing(); }
+bool TControl::Showing() const
+{
+  return visible_ && parent_ != nullptr && parent_->Showing();
+}
 
 void TControl::SetEnabled(bool value)
 {
@@ -224,7 +266,10 @@ void TControl::SetEnabled(bool value)
   }
 }
 
-void TControl::EnabledChanged() { Invalidate(); }
+void TControl::EnabledChanged()
+{
+  Invalidate();
+}
 
 void TControl::SetAutoSize(bool value)
 {
@@ -246,7 +291,10 @@ void TControl::AdjustSize()
     SetBounds(left_, top_, width, height);
 }
 
-bool TControl::CanAutoSize(int&, int&) { return true; }
+bool TControl::CanAutoSize(int&, int&)
+{
+  return true;
+}
 bool TControl::CanResize(int& newWidth, int& newHeight)
 {
   bool resize = true;
@@ -284,12 +332,15 @@ void TControl::SetColor(TColor value)
   ColorChanged();
 }
 
-std::string TControl::AccessibleName() const { return control_style_.Contains(csSetCaption) ? text_ : std::string(); }
+std::string TControl::AccessibleName() const
+{
+  return control_style_.Contains(csSetCaption) ? text_ : std::string();
+}
 
 void TControl::SetNameInternal(const std::string& name)
 {
-  const bool captionFollowsName = control_style_.Contains(csSetCaption) && !Loading() && Name() == text_
-      && (Owner() == nullptr || !InheritsFrom<TControl>(Owner()) || !Owner()->Loading());
+  const bool captionFollowsName = control_style_.Contains(csSetCaption) && !Loading() && Name() == text_ &&
+      (Owner() == nullptr || !InheritsFrom<TControl>(Owner()) || !Owner()->Loading());
   TComponent::SetNameInternal(name);
   if (captionFollowsName)
     SetText(name);
@@ -325,8 +376,10 @@ void TControl::SendToBack()
   parent_->Invalidate();
 }
 
-void TControl::Invalidate() {}
-void TControl::Update() {}
+void TControl::Invalidate()
+{}
+void TControl::Update()
+{}
 
 void TControl::Repaint()
 {
@@ -347,27 +400,26 @@ void TControl::Perform(TMessage& message)
     WindowProc(message);
 }
 
-void TControl::WndProc(TMessage& message) { Dispatch(message); }
+void TControl::WndProc(TMessage& message)
+{
+  Dispatch(message);
+}
 
 void TControl::Dispatch(TMessage& message)
 {
   switch (message.Msg) {
-  case CM_MOUSEENTER:
-    CMMouseEnter(message);
-    break;
-  case CM_MOUSELEAVE:
-    CMMouseLeave(message);
-    break;
+  case CM_MOUSEENTER: CMMouseEnter(message); break;
+  case CM_MOUSELEAVE: CMMouseLeave(message); break;
   case WM_LBUTTONDOWN:
-  case WM_LBUTTONUP:
-    TrackClick(message);
-    break;
-  default:
-    DefaultHandler(message);
+  case WM_LBUTTONUP: TrackClick(message); break;
+  default: DefaultHandler(message);
   }
 }
 
-void TControl::DefaultHandler(TMessage& message) { message.Result = 0; }
+void TControl::DefaultHandler(TMessage& message)
+{
+  message.Result = 0;
+}
 
 void TControl::CMMouseEnter(TMessage& message)
 {
@@ -444,11 +496,23 @@ void TControl::BoundsChanged()
   }
 }
 
-void TControl::TextChanged() { Invalidate(); }
-void TControl::FontChanged() { Invalidate(); }
-void TControl::ColorChanged() { Invalidate(); }
+void TControl::TextChanged()
+{
+  Invalidate();
+}
+void TControl::FontChanged()
+{
+  Invalidate();
+}
+void TControl::ColorChanged()
+{
+  Invalidate();
+}
 
-void TControl::FontNotify(TObject*) { FontChanged(); }
+void TControl::FontNotify(TObject*)
+{
+  FontChanged();
+}
 
 void TControl::ConstraintsNotify(TObject*)
 {
@@ -456,7 +520,8 @@ void TControl::ConstraintsNotify(TObject*)
     SetBounds(left_, top_, width_, height_);
 }
 
-TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {}
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner)
+{}
 
 TGraphicControl::~TGraphicControl() = default;
 

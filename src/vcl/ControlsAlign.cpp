@@ -55,9 +55,9 @@ void TControl::ApplyAnchors(int parentClientWidth, int parentClientHeight)
   if (anchors_ == TAnchors{akLeft, akTop} || anchor_parent_width_ <= 0 || anchor_parent_height_ <= 0)
     return;
   const auto [left, width] = AnchorAxis(anchors_.Contains(akLeft), anchors_.Contains(akRight), anchor_origin_.Left,
-                                        anchor_origin_.Width(), anchor_parent_width_, parentClientWidth);
+      anchor_origin_.Width(), anchor_parent_width_, parentClientWidth);
   const auto [top, height] = AnchorAxis(anchors_.Contains(akTop), anchors_.Contains(akBottom), anchor_origin_.Top,
-                                        anchor_origin_.Height(), anchor_parent_height_, parentClientHeight);
+      anchor_origin_.Height(), anchor_parent_height_, parentClientHeight);
   TFlagScope anchorMove(anchor_move_);
   SetBounds(left, top, width, height);
 }

@@ -12,12 +12,13 @@
 
 const TClassInfo& TWinControl::StaticClassInfo()
 {
-  static const TClassInfo info("TWinControl", &TControl::StaticClassInfo(), nullptr, {
-      {"TabOrder", Prop::Integer(&TWinControl::SetTabOrder)},
-      {"TabStop", Prop::Boolean(&TWinControl::SetTabStop)},
-      {"OnEnter", Prop::Refused("Focus entry and exit events are not supported")},
-      {"OnExit", Prop::Refused("Focus entry and exit events are not supported")},
-  });
+  static const TClassInfo info("TWinControl", &TControl::StaticClassInfo(), nullptr,
+      {
+          {"TabOrder", Prop::Integer(&TWinControl::SetTabOrder)},
+          {"TabStop", Prop::Boolean(&TWinControl::SetTabStop)},
+          {"OnEnter", Prop::Refused("Focus entry and exit events are not supported")},
+          {"OnExit", Prop::Refused("Focus entry and exit events are not supported")},
+      });
   return info;
 }
 
@@ -90,7 +91,10 @@ bool Overlaps(const TRect& a, const TRect& b)
 
 }
 
-bool PaintInProgress() { return paintDepth > 0; }
+bool PaintInProgress()
+{
+  return paintDepth > 0;
+}
 
 void TWinControl::PaintWindow()
 {
@@ -124,8 +128,8 @@ void TWinControl::PaintOn(TBitmap& surface)
   PaintSelf();
   const std::vector<TControl*> children = controls_;
   for (TControl* child : children)
-    if (auto* graphic = dynamic_cast<TGraphicControl*>(child); graphic != nullptr && graphic->Visible()
-        && Overlaps(graphic->BoundsRect(), writable))
+    if (auto* graphic = dynamic_cast<TGraphicControl*>(child);
+        graphic != nullptr && graphic->Visible() && Overlaps(graphic->BoundsRect(), writable))
       graphic->Paint();
   painted_ = true;
 }
@@ -203,7 +207,8 @@ void TWinControl::VisibleChanged()
   TControl::VisibleChanged();
 }
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner)
+{}
 
 TCustomControl::~TCustomControl() = default;
 

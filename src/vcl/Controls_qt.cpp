@@ -23,9 +23,15 @@ QColor ToQColor(TColor color)
   return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(const std::string& text)
+{
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
+std::string FromQString(const QString& text)
+{
+  return text.toUtf8().toStdString();
+}
 
 namespace {
 
@@ -52,7 +58,7 @@ void HandleGuardedException(TObject* sender)
   } catch (...) {
     // Nothing is left to show it; the loop goes on all the same.
     qWarning("An exception could not be reported (%s): %s", Describe(original).c_str(),
-             Describe(std::current_exception()).c_str());
+        Describe(std::current_exception()).c_str());
   }
 }
 
@@ -107,9 +113,7 @@ bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
   if (TopLevel(watched)) {
     switch (event->type()) {
     case QEvent::Move:
-    case QEvent::Resize:
-      ReportGeometry();
-      break;
+    case QEvent::Resize: ReportGeometry(); break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
       const WPARAM state = event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE;
@@ -124,12 +128,11 @@ bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
       if (auto* form = dynamic_cast<TCustomForm*>(control))
         Guarded(form, [form] { form->Close(); });
       return true;
-    default:
-      break;
+    default: break;
     }
   }
-  if (watched == native_->Client()
-      && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+  if (watched == native_->Client() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
     return MouseButton(static_cast<QMouseEvent*>(event));
   return false;
 }
@@ -141,9 +144,7 @@ void TNativeWindow::Events::ReportGeometry()
   QWidget* window = native_->Window();
   QWidget* client = native_->Client();
   TWinControl* control = native_->Control();
-  Guarded(control, [&] {
-    control->NativeMovedOrResized(window->x(), window->y(), client->width(), client->height());
-  });
+  Guarded(control, [&] { control->NativeMovedOrResized(window->x(), window->y(), client->width(), client->height()); });
 }
 
 // Left button presses on the client reach the topmost graphic child there,
@@ -171,7 +172,10 @@ constexpr const char* ControlProperty = "vclControl";
 }
 
 TNativeWindow::TNativeWindow(TWinControl* control, QWidget* window, QWidget* client)
-    : control_(control), window_(window), client_(client != nullptr ? client : window), events_(new Events(this))
+    : control_(control),
+      window_(window),
+      client_(client != nullptr ? client : window),
+      events_(new Events(this))
 {
   window_->installEventFilter(events_);
   if (client_ != window_)
@@ -230,8 +234,8 @@ QImage* DirectPixels(QPainter& painter, const QWidget& widget)
   auto* image = static_cast<QImage*>(device);
   const QTransform& transform = painter.deviceTransform();
   const bool layout = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
-  if (!layout || image->devicePixelRatio() != 1.0
-      || transform.type() > QTransform::TxTranslate || widget.devicePixelRatioF() != 1.0)
+  if (!layout || image->devicePixelRatio() != 1.0 || transform.type() > QTransform::TxTranslate ||
+      widget.devicePixelRatioF() != 1.0)
     return nullptr;
   const QRect area = transform.mapRect(widget.rect());
   return image->rect().contains(area) ? image : nullptr;
@@ -256,7 +260,7 @@ void PaintDirectly(TWinControl& control, QImage& image, QPoint offset, const QRe
   uchar* origin = image.bits() + offset.y() * image.bytesPerLine() + offset.x() * 4;
   for (const QRect& rect : region) {
     surface.View(origin, control.ClientWidth(), control.ClientHeight(), static_cast<int>(image.bytesPerLine()),
-                 Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1));
+        Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1));
     control.PaintOn(surface);
     if (image.hasAlphaChannel())
       MakeOpaque(image, rect.translated(offset));
@@ -282,8 +286,8 @@ void PaintThroughBuffer(TWinControl& control, QPainter& painter, bool scaled)
   }
   if (buffer == nullptr || buffer->Empty())
     return;
-  const QImage image(buffer->ScanLine(0), buffer->Width(), buffer->Height(), buffer->BytesPerLine(),
-                     QImage::Format_RGB32);
+  const QImage image(
+      buffer->ScanLine(0), buffer->Width(), buffer->Height(), buffer->BytesPerLine(), QImage::Format_RGB32);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
   painter.drawImage(0, 0, image);
   if (!deferral)
@@ -315,7 +319,8 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event)
   });
 }
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWinControl::TWinControl(TComponent* owner) : TControl(owner)
+{}
 
 TWinControl::~TWinControl()
 {
@@ -325,7 +330,10 @@ TWinControl::~TWinControl()
   DestroyNative();
 }
 
-TNativeWindow* TWinControl::CreateNative() { return new TNativeWindow(this, new TSurfaceWidget(this)); }
+TNativeWindow* TWinControl::CreateNative()
+{
+  return new TNativeWindow(this, new TSurfaceWidget(this));
+}
 
 void TWinControl::HandleNeeded()
 {
@@ -381,7 +389,10 @@ void TWinControl::DetachNative()
   }
 }
 
-void TWinControl::DestroyNative() { native_.reset(); }
+void TWinControl::DestroyNative()
+{
+  native_.reset();
+}
 
 void TWinControl::SyncNativeBounds()
 {
@@ -446,7 +457,8 @@ void TWinControl::SyncNativeTabOrder()
   }
 }
 
-void TWinControl::NativeMovedOrResized(int, int, int, int) {}
+void TWinControl::NativeMovedOrResized(int, int, int, int)
+{}
 
 void TWinControl::Invalidate()
 {
@@ -468,7 +480,10 @@ void TWinControl::Update()
     native_->Client()->repaint();
 }
 
-void TWinControl::ColorChanged() { Invalidate(); }
+void TWinControl::ColorChanged()
+{
+  Invalidate();
+}
 
 void TWinControl::EnabledChanged()
 {

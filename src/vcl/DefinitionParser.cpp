@@ -19,7 +19,7 @@ enum class TokenKind { Ident, Integer, Float, String, Binary, Symbol, End };
 struct Token {
   TokenKind kind = TokenKind::End;
   int line = 1;
-  std::string text;  // identifier, symbol, number as written, or string value
+  std::string text; // identifier, symbol, number as written, or string value
   long long integer = 0;
   long double number = 0;
   std::vector<unsigned char> bytes;
@@ -30,10 +30,22 @@ struct SyntaxError {
   std::string message;
 };
 
-bool IsIdentStart(char c) { return IsLetter(c) || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsSymbol(char c) { return std::string_view("=:[](),+<>").find(c) != std::string_view::npos; }
+bool IsIdentStart(char c)
+{
+  return IsLetter(c) || c == '_';
+}
+bool IsIdentChar(char c)
+{
+  return IsIdentStart(c) || IsDigit(c);
+}
+bool IsBlank(char c)
+{
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsSymbol(char c)
+{
+  return std::string_view("=:[](),+<>").find(c) != std::string_view::npos;
+}
 
 // Messages must stay printable whatever bytes the input holds.
 std::string DescribeChar(char c)
@@ -409,8 +421,7 @@ TValue Parser::ParseValue()
     value.bytes = std::move(current_.bytes);
     break;
   case TokenKind::Symbol:
-  case TokenKind::End:
-    Unexpected("Value");
+  case TokenKind::End: Unexpected("Value");
   }
   Advance();
   return value;
@@ -480,7 +491,10 @@ bool Parser::IsKeyword(std::string_view word) const
   return current_.kind == TokenKind::Ident && SameText(current_.text, word);
 }
 
-bool Parser::AtObject() const { return IsKeyword("object") || IsKeyword("inherited") || IsKeyword("inline"); }
+bool Parser::AtObject() const
+{
+  return IsKeyword("object") || IsKeyword("inherited") || IsKeyword("inline");
+}
 
 bool Parser::IsSymbol(char symbol) const
 {
@@ -516,8 +530,11 @@ void Parser::Unexpected(std::string_view expected) const
   Fail(current_.line, std::string(expected) + " expected, found " + Describe(current_));
 }
 
-}  // namespace
+} // namespace
 
-ObjectNode Parse(std::string_view text) { return Parser(text).ParseDefinition(); }
+ObjectNode Parse(std::string_view text)
+{
+  return Parser(text).ParseDefinition();
+}
 
 }

@@ -82,4 +82,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, unsigned
   return ShowNativeBox(text, caption, flags);
 }
 
-void SetMessageBoxHook(TMessageBoxHook hook) { Hook() = std::move(hook); }
+void SetMessageBoxHook(TMessageBoxHook hook)
+{
+  Hook() = std::move(hook);
+}

@@ -5,7 +5,10 @@
 namespace {
 
 const TEnumNames<TBevelCut> BevelNames = {
-    {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace},
+    {"bvNone", bvNone},
+    {"bvLowered", bvLowered},
+    {"bvRaised", bvRaised},
+    {"bvSpace", bvSpace},
 };
 const TEnumNames<TFormBorderStyle> PanelBorderNames = {{"bsNone", bsNone}, {"bsSingle", bsSingle}};
 
@@ -13,26 +16,27 @@ const TEnumNames<TFormBorderStyle> PanelBorderNames = {{"bsNone", bsNone}, {"bsS
 
 TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner)
 {
-  SetControlStyle({csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks,
-                   csReplicatable});
+  SetControlStyle(
+      {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csDoubleClicks, csReplicatable});
   SetColor(clBtnFace);
   SetBounds(0, 0, 185, 41);
 }
 
 const TClassInfo& TCustomPanel::StaticClassInfo()
 {
-  static const TClassInfo info("TCustomPanel", &TCustomControl::StaticClassInfo(), nullptr, {
-      {"BevelOuter", Prop::Enum(&TCustomPanel::SetBevelOuter, BevelNames)},
-      {"BevelInner", Prop::Enum(&TCustomPanel::SetBevelInner, BevelNames)},
-      {"BevelWidth", Prop::Integer(&TCustomPanel::SetBevelWidth)},
-      {"BorderWidth", Prop::Integer(&TCustomPanel::SetBorderWidth)},
-      {"BorderStyle", Prop::Enum(&TCustomPanel::SetBorderStyle, PanelBorderNames)},
-      {"FullRepaint", Prop::Boolean(&TCustomPanel::SetFullRepaint)},
-      {"BiDiMode", Prop::Ignored()},
-      {"ParentBiDiMode", Prop::Ignored()},
-      {"Ctl3D", Prop::Ignored()},
-      {"ParentCtl3D", Prop::Ignored()},
-  });
+  static const TClassInfo info("TCustomPanel", &TCustomControl::StaticClassInfo(), nullptr,
+      {
+          {"BevelOuter", Prop::Enum(&TCustomPanel::SetBevelOuter, BevelNames)},
+          {"BevelInner", Prop::Enum(&TCustomPanel::SetBevelInner, BevelNames)},
+          {"BevelWidth", Prop::Integer(&TCustomPanel::SetBevelWidth)},
+          {"BorderWidth", Prop::Integer(&TCustomPanel::SetBorderWidth)},
+          {"BorderStyle", Prop::Enum(&TCustomPanel::SetBorderStyle, PanelBorderNames)},
+          {"FullRepaint", Prop::Boolean(&TCustomPanel::SetFullRepaint)},
+          {"BiDiMode", Prop::Ignored()},
+          {"ParentBiDiMode", Prop::Ignored()},
+          {"Ctl3D", Prop::Ignored()},
+          {"ParentCtl3D", Prop::Ignored()},
+      });
   return info;
 }
 
@@ -119,6 +123,6 @@ void TCustomPanel::Paint()
   canvas->Font()->Assign(Font());
   canvas->Brush()->Style = bsClear;
   canvas->TextOut(rect.Left + (rect.Width() - canvas->TextWidth(Caption())) / 2,
-                  rect.Top + (rect.Height() - canvas->TextHeight(Caption())) / 2, Caption());
+      rect.Top + (rect.Height() - canvas->TextHeight(Caption())) / 2, Caption());
   canvas->Brush()->Style = bsSolid;
 }

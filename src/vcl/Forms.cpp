@@ -13,20 +13,33 @@ TScreen* Screen = nullptr;
 namespace {
 
 const TEnumNames<TFormBorderStyle> BorderStyleNames = {
-    {"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
-    {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin},
+    {"bsNone", bsNone},
+    {"bsSingle", bsSingle},
+    {"bsSizeable", bsSizeable},
+    {"bsDialog", bsDialog},
+    {"bsToolWindow", bsToolWindow},
+    {"bsSizeToolWin", bsSizeToolWin},
 };
 const TEnumNames<TFormStyle> FormStyleNames = {
-    {"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop},
+    {"fsNormal", fsNormal},
+    {"fsMDIChild", fsMDIChild},
+    {"fsMDIForm", fsMDIForm},
+    {"fsStayOnTop", fsStayOnTop},
 };
 const TEnumNames<TPosition> PositionNames = {
-    {"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poDefaultPosOnly", poDefaultPosOnly},
-    {"poDefaultSizeOnly", poDefaultSizeOnly}, {"poScreenCenter", poScreenCenter},
-    {"poDesktopCenter", poDesktopCenter}, {"poMainFormCenter", poMainFormCenter},
+    {"poDesigned", poDesigned},
+    {"poDefault", poDefault},
+    {"poDefaultPosOnly", poDefaultPosOnly},
+    {"poDefaultSizeOnly", poDefaultSizeOnly},
+    {"poScreenCenter", poScreenCenter},
+    {"poDesktopCenter", poDesktopCenter},
+    {"poMainFormCenter", poMainFormCenter},
     {"poOwnerFormCenter", poOwnerFormCenter},
 };
 const TEnumNames<TWindowState> WindowStateNames = {
-    {"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized},
+    {"wsNormal", wsNormal},
+    {"wsMinimized", wsMinimized},
+    {"wsMaximized", wsMaximized},
 };
 
 }
@@ -78,25 +91,26 @@ TCustomForm::~TCustomForm()
 
 const TClassInfo& TCustomForm::StaticClassInfo()
 {
-  static const TClassInfo info("TCustomForm", &TWinControl::StaticClassInfo(), nullptr, {
-      {"BorderStyle", Prop::Enum(&TCustomForm::SetBorderStyle, BorderStyleNames)},
-      {"FormStyle", Prop::Enum(&TCustomForm::SetFormStyle, FormStyleNames)},
-      {"Position", Prop::Enum(&TCustomForm::SetPosition, PositionNames)},
-      {"WindowState", Prop::Enum(&TCustomForm::SetWindowState, WindowStateNames)},
-      {"Menu", Prop::Reference(&TCustomForm::SetMenu)},
-      {"AutoScroll", Prop::Boolean(&TCustomForm::SetAutoScroll)},
-      {"OnCreate", Prop::Event(&TCustomForm::OnCreate)},
-      {"OnDestroy", Prop::Event(&TCustomForm::OnDestroy)},
-      {"OnShow", Prop::Event(&TCustomForm::OnShow)},
-      {"OnHide", Prop::Event(&TCustomForm::OnHide)},
-      {"OnActivate", Prop::Event(&TCustomForm::OnActivate)},
-      {"OnDeactivate", Prop::Event(&TCustomForm::OnDeactivate)},
-      {"OnClose", Prop::Event(&TCustomForm::OnClose)},
-      {"OldCreateOrder", Prop::Ignored()},
-      {"PixelsPerInch", Prop::Ignored()},
-      {"TextHeight", Prop::Ignored()},
-      {"Scaled", Prop::Ignored()},
-  });
+  static const TClassInfo info("TCustomForm", &TWinControl::StaticClassInfo(), nullptr,
+      {
+          {"BorderStyle", Prop::Enum(&TCustomForm::SetBorderStyle, BorderStyleNames)},
+          {"FormStyle", Prop::Enum(&TCustomForm::SetFormStyle, FormStyleNames)},
+          {"Position", Prop::Enum(&TCustomForm::SetPosition, PositionNames)},
+          {"WindowState", Prop::Enum(&TCustomForm::SetWindowState, WindowStateNames)},
+          {"Menu", Prop::Reference(&TCustomForm::SetMenu)},
+          {"AutoScroll", Prop::Boolean(&TCustomForm::SetAutoScroll)},
+          {"OnCreate", Prop::Event(&TCustomForm::OnCreate)},
+          {"OnDestroy", Prop::Event(&TCustomForm::OnDestroy)},
+          {"OnShow", Prop::Event(&TCustomForm::OnShow)},
+          {"OnHide", Prop::Event(&TCustomForm::OnHide)},
+          {"OnActivate", Prop::Event(&TCustomForm::OnActivate)},
+          {"OnDeactivate", Prop::Event(&TCustomForm::OnDeactivate)},
+          {"OnClose", Prop::Event(&TCustomForm::OnClose)},
+          {"OldCreateOrder", Prop::Ignored()},
+          {"PixelsPerInch", Prop::Ignored()},
+          {"TextHeight", Prop::Ignored()},
+          {"Scaled", Prop::Ignored()},
+      });
   return info;
 }
 
@@ -104,7 +118,7 @@ TRect TCustomForm::ClientRect() const
 {
   const TFrameMetrics frame = FrameMetrics(border_style_);
   return Rect(0, 0, std::max(0, Width() - 2 * frame.border),
-              std::max(0, Height() - frame.caption - 2 * frame.border - MenuHeight()));
+      std::max(0, Height() - frame.caption - 2 * frame.border - MenuHeight()));
 }
 
 TPoint TCustomForm::ClientOrigin() const
@@ -131,7 +145,7 @@ void TCustomForm::FitToChildren()
       continue;
     const TRect r = child->BoundsRect();
     box = any ? Rect(std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-                     std::max(box.Bottom, r.Bottom))
+                    std::max(box.Bottom, r.Bottom))
               : r;
     any = true;
   }
@@ -153,9 +167,15 @@ void TCustomForm::FitToChildren()
   EnableAlign();
 }
 
-int TCustomForm::MenuHeight() const { return menu_ != nullptr ? MenuBarHeight : 0; }
+int TCustomForm::MenuHeight() const
+{
+  return menu_ != nullptr ? MenuBarHeight : 0;
+}
 
-bool TCustomForm::Showing() const { return Visible(); }
+bool TCustomForm::Showing() const
+{
+  return Visible();
+}
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value)
 {
@@ -290,9 +310,7 @@ void TCustomForm::ApplyPositionRule()
   }
   switch (position_) {
   case poScreenCenter:
-  case poDesktopCenter:
-    centreOver(Rect(0, 0, Screen->Width(), Screen->Height()));
-    break;
+  case poDesktopCenter: centreOver(Rect(0, 0, Screen->Width(), Screen->Height())); break;
   case poMainFormCenter:
   case poOwnerFormCenter: {
     TCustomForm* over = position_ == poMainFormCenter ? Application->MainForm() : dynamic_cast<TCustomForm*>(Owner());
@@ -302,12 +320,12 @@ void TCustomForm::ApplyPositionRule()
       centreOver(over->BoundsRect());
     break;
   }
-  default:
-    break;
+  default: break;
   }
 }
 
-TForm::TForm(TComponent* owner) : TCustomForm(owner) {}
+TForm::TForm(TComponent* owner) : TCustomForm(owner)
+{}
 
 const TClassInfo& TForm::StaticClassInfo()
 {
@@ -358,7 +376,8 @@ void TApplication::HandleException(TObject* sender)
   }
 }
 
-TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
+TScreen::TScreen(TComponent* owner) : TComponent(owner)
+{}
 
 void TScreen::RemoveForm(TCustomForm* form)
 {

@@ -31,8 +31,8 @@ using TExceptionEvent = TMethodPtr<void(TObject* Sender, const std::exception& E
 
 // The window frame drawn around a form's client area, in pixels at 96 ppi.
 struct TFrameMetrics {
-  int border;   // on each side
-  int caption;  // title bar, above the client area
+  int border; // on each side
+  int caption; // title bar, above the client area
 };
 TFrameMetrics FrameMetrics(TFormBorderStyle style);
 constexpr int MenuBarHeight = 19;

@@ -28,7 +28,10 @@ struct FormWindow {
   TSurfaceWidget* client;
 };
 
-QMenuBar* MenuBarOf(QWidget* window) { return window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); }
+QMenuBar* MenuBarOf(QWidget* window)
+{
+  return window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 int NativeMenuBarHeight(QWidget* window)
 {
@@ -38,7 +41,10 @@ int NativeMenuBarHeight(QWidget* window)
 
 // A Wayland client neither places its top-level windows nor learns where
 // they are: the compositor does both.
-bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool PlatformPlacesWindows()
+{
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 // The title bar's buttons follow the border style, with the library's
 // default border icons: tool windows have only a close button.
@@ -124,8 +130,8 @@ void TCustomForm::SyncNativeBounds()
   const TFrameMetrics frame = FrameMetrics(border_style_);
   const int chrome = frame.caption + 2 * frame.border + MenuHeight();
   TFlagScope syncing(Native()->syncingGeometry);
-  Native()->Client()->setMinimumSize(std::max(0, Constraints()->MinWidth() - 2 * frame.border),
-                                     std::max(0, Constraints()->MinHeight() - chrome));
+  Native()->Client()->setMinimumSize(
+      std::max(0, Constraints()->MinWidth() - 2 * frame.border), std::max(0, Constraints()->MinHeight() - chrome));
   const bool systemPlaces = (position_ == poDefault || position_ == poDefaultPosOnly) && !shown_once_;
   if (!systemPlaces && PlatformPlacesWindows())
     window->move(Left(), Top());
@@ -230,7 +236,8 @@ void TCustomForm::FocusInitialControl()
 {
   if (Native()->Window()->focusWidget() != nullptr)
     return;
-  TWinControl* focus = active_control_ != nullptr && active_control_->CanFocus() ? active_control_ : FirstFocusControl();
+  TWinControl* focus =
+      active_control_ != nullptr && active_control_->CanFocus() ? active_control_ : FirstFocusControl();
   if (focus != nullptr && focus->HandleAllocated())
     focus->Native()->Client()->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -309,8 +316,7 @@ protected:
       if (Application != nullptr)
         Guarded(Application, [] { Application->UpdateMouseControl(); });
       break;
-    default:
-      break;
+    default: break;
     }
     return false;
   }
@@ -332,8 +338,8 @@ struct TApplication::Native {
 TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>())
 {
   title_ = FromQString(QCoreApplication::applicationName());
-  native_->idle = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                                   [this] { Idle(); });
+  native_->idle = QObject::connect(
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] { Idle(); });
   native_->focus = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
     TCustomForm* previous = FormOf(native_->focusWindow);
     native_->focusWindow = window;
@@ -341,8 +347,7 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::
   });
   qApp->installEventFilter(&native_->mouse);
   native_->framePoll.setInterval(50);
-  QObject::connect(&native_->framePoll, &QTimer::timeout,
-                   [this] { Guarded(this, [this] { UpdateMouseControl(); }); });
+  QObject::connect(&native_->framePoll, &QTimer::timeout, [this] { Guarded(this, [this] { UpdateMouseControl(); }); });
 }
 
 // Over a form's window frame the pointer is over the form; the window
@@ -408,7 +413,10 @@ void TApplication::Terminate()
   QCoreApplication::exit(0);
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+void TApplication::ProcessMessages()
+{
+  QCoreApplication::processEvents();
+}
 
 // Reached from Qt (the dispatcher about to wait, two timers): an exception
 // is reported and the next idle moment runs again.
@@ -492,8 +500,7 @@ void LoadApplicationIcon()
   }
   TBitmap pixels(icon.Width(), icon.Height());
   icon.Draw(*pixels.Canvas(), Rect(0, 0, icon.Width(), icon.Height()));
-  const QImage image(pixels.ScanLine(0), pixels.Width(), pixels.Height(), pixels.BytesPerLine(),
-                     QImage::Format_ARGB32);
+  const QImage image(pixels.ScanLine(0), pixels.Width(), pixels.Height(), pixels.BytesPerLine(), QImage::Format_ARGB32);
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 

@@ -17,12 +17,28 @@ struct NamedColor {
 };
 
 constexpr NamedColor kColorNames[] = {
-    {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGreen}, {"clOlive", clOlive},
-    {"clNavy", clNavy}, {"clPurple", clPurple}, {"clTeal", clTeal}, {"clGray", clGray},
-    {"clSilver", clSilver}, {"clRed", clRed}, {"clLime", clLime}, {"clYellow", clYellow},
-    {"clBlue", clBlue}, {"clFuchsia", clFuchsia}, {"clAqua", clAqua}, {"clWhite", clWhite},
-    {"clNone", clNone}, {"clWindow", clWindow}, {"clWindowText", clWindowText},
-    {"clBtnFace", clBtnFace}, {"clBtnText", clBtnText}, {"clBtnShadow", clBtnShadow},
+    {"clBlack", clBlack},
+    {"clMaroon", clMaroon},
+    {"clGreen", clGreen},
+    {"clOlive", clOlive},
+    {"clNavy", clNavy},
+    {"clPurple", clPurple},
+    {"clTeal", clTeal},
+    {"clGray", clGray},
+    {"clSilver", clSilver},
+    {"clRed", clRed},
+    {"clLime", clLime},
+    {"clYellow", clYellow},
+    {"clBlue", clBlue},
+    {"clFuchsia", clFuchsia},
+    {"clAqua", clAqua},
+    {"clWhite", clWhite},
+    {"clNone", clNone},
+    {"clWindow", clWindow},
+    {"clWindowText", clWindowText},
+    {"clBtnFace", clBtnFace},
+    {"clBtnText", clBtnText},
+    {"clBtnShadow", clBtnShadow},
     {"clBtnHighlight", clBtnHighlight},
 };
 
@@ -177,7 +193,8 @@ bool DashOn(TPenStyle style, int step)
   case psDash: return step % 24 < 18;
   case psDot: return step % 6 < 3;
   case psDashDot: return step % 33 < 18 || (step % 33 >= 24 && step % 33 < 27);
-  case psDashDotDot: return step % 42 < 18 || (step % 42 >= 24 && step % 42 < 27) || (step % 42 >= 33 && step % 42 < 36);
+  case psDashDotDot:
+    return step % 42 < 18 || (step % 42 >= 24 && step % 42 < 27) || (step % 42 >= 33 && step % 42 < 36);
   case psClear: return false;
   case psSolid: return true;
   }
@@ -187,7 +204,9 @@ bool DashOn(TPenStyle style, int step)
 }
 
 TCanvas::TCanvas(TBitmap* target)
-    : target_(nullptr), pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()),
+    : target_(nullptr),
+      pen_(std::make_unique<TPen>()),
+      brush_(std::make_unique<TBrush>()),
       font_(std::make_unique<TFont>())
 {
   if (target != nullptr)
@@ -225,8 +244,8 @@ void TCanvas::FillRect(const TRect& rect)
 {
   if (brush_->Style == bsClear || target_ == nullptr)
     return;
-  const TRect area = Intersect(Rect(rect.Left + origin_.X, rect.Top + origin_.Y, rect.Right + origin_.X,
-                                    rect.Bottom + origin_.Y), clip_);
+  const TRect area = Intersect(
+      Rect(rect.Left + origin_.X, rect.Top + origin_.Y, rect.Right + origin_.X, rect.Bottom + origin_.Y), clip_);
   if (area.Width() <= 0 || area.Height() <= 0)
     return;
   std::uint8_t pixel[4];
@@ -262,8 +281,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect)
 {
-  if (target_ == nullptr || source == nullptr || source->target_ == nullptr || dest.Width() <= 0
-      || dest.Height() <= 0 || sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
+  if (target_ == nullptr || source == nullptr || source->target_ == nullptr || dest.Width() <= 0 ||
+      dest.Height() <= 0 || sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
     return;
   if (dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height() && source->target_ != target_) {
     CopyRows(dest, *source, sourceRect);
@@ -309,14 +328,14 @@ void TCanvas::CopyRows(const TRect& dest, const TCanvas& source, const TRect& so
   const TBitmap& from = *source.target_;
   const int dx = sourceRect.Left + source.origin_.X - (dest.Left + origin_.X);
   const int dy = sourceRect.Top + source.origin_.Y - (dest.Top + origin_.Y);
-  TRect area = Intersect(Rect(dest.Left + origin_.X, dest.Top + origin_.Y, dest.Right + origin_.X,
-                              dest.Bottom + origin_.Y), clip_);
+  TRect area = Intersect(
+      Rect(dest.Left + origin_.X, dest.Top + origin_.Y, dest.Right + origin_.X, dest.Bottom + origin_.Y), clip_);
   area = Intersect(area, Rect(-dx, -dy, from.Width() - dx, from.Height() - dy));
   if (area.Width() <= 0 || area.Height() <= 0)
     return;
   for (int y = area.Top; y < area.Bottom; ++y)
     std::memcpy(target_->ScanLine(y) + 4 * area.Left, from.ScanLine(y + dy) + 4 * (area.Left + dx),
-                static_cast<std::size_t>(area.Width()) * 4);
+        static_cast<std::size_t>(area.Width()) * 4);
 }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic)
@@ -347,7 +366,10 @@ void TGraphic::Changed()
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
+TBitmap::TBitmap(int width, int height)
+{
+  SetSize(width, height);
+}
 
 TBitmap::~TBitmap() = default;
 
@@ -521,7 +543,10 @@ void TPicture::LoadFromData(std::span<const std::uint8_t> data)
   SetGraphic(std::move(graphic));
 }
 
-void TPicture::GraphicChanged(TObject*) { Changed(); }
+void TPicture::GraphicChanged(TObject*)
+{
+  Changed();
+}
 
 void TPicture::Changed()
 {

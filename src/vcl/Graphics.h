@@ -38,10 +38,22 @@ constexpr TColor clBtnHighlight = clSystemColor | 20;
 
 // System colours resolve to the classic desktop's values.
 TColor ColorToRGB(TColor color);
-constexpr int GetRValue(TColor color) { return color & 0xFF; }
-constexpr int GetGValue(TColor color) { return (color >> 8) & 0xFF; }
-constexpr int GetBValue(TColor color) { return (color >> 16) & 0xFF; }
-constexpr TColor RGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+constexpr int GetRValue(TColor color)
+{
+  return color & 0xFF;
+}
+constexpr int GetGValue(TColor color)
+{
+  return (color >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor color)
+{
+  return (color >> 16) & 0xFF;
+}
+constexpr TColor RGB(int r, int g, int b)
+{
+  return r | (g << 8) | (b << 16);
+}
 // Accepts a colour name (clWhite) or a number; raises EConvertError otherwise.
 TColor StringToColor(std::string_view text);
 

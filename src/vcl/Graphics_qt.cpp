@@ -36,18 +36,27 @@ TTextDeferral*& ActiveDeferral()
 
 }
 
-TTextDeferral::TTextDeferral() : previous_(ActiveDeferral()) { ActiveDeferral() = this; }
+TTextDeferral::TTextDeferral() : previous_(ActiveDeferral())
+{
+  ActiveDeferral() = this;
+}
 
-TTextDeferral::~TTextDeferral() { ActiveDeferral() = previous_; }
+TTextDeferral::~TTextDeferral()
+{
+  ActiveDeferral() = previous_;
+}
 
-TTextDeferral* TTextDeferral::Active() { return ActiveDeferral(); }
+TTextDeferral* TTextDeferral::Active()
+{
+  return ActiveDeferral();
+}
 
 void TCanvas::TextOut(int x, int y, const std::string& text)
 {
   if (target_ == nullptr || target_->Empty())
     return;
-  QImage surface(target_->ScanLine(0), target_->Width(), target_->Height(), target_->BytesPerLine(),
-                 QImage::Format_RGB32);
+  QImage surface(
+      target_->ScanLine(0), target_->Width(), target_->Height(), target_->BytesPerLine(), QImage::Format_RGB32);
   QPainter painter(&surface);
   const QRect clip(clip_.Left, clip_.Top, clip_.Width(), clip_.Height());
   painter.setClipRect(clip);
@@ -71,7 +80,10 @@ int TCanvas::TextWidth(const std::string& text) const
   return QFontMetrics(ToQFont(*font_)).horizontalAdvance(ToQString(text));
 }
 
-int TCanvas::TextHeight(const std::string&) const { return QFontMetrics(ToQFont(*font_)).height(); }
+int TCanvas::TextHeight(const std::string&) const
+{
+  return QFontMetrics(ToQFont(*font_)).height();
+}
 
 namespace {
 
@@ -85,7 +97,7 @@ void DecodeInto(TBitmap& bitmap, std::span<const std::uint8_t> data, const char*
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(image.width()) * image.height() * 4);
   for (int y = 0; y < image.height(); ++y)
     std::memcpy(&pixels[static_cast<std::size_t>(y) * image.width() * 4], image.constScanLine(y),
-                static_cast<std::size_t>(image.width()) * 4);
+        static_cast<std::size_t>(image.width()) * 4);
   bitmap.Adopt(image.width(), image.height(), std::move(pixels));
 }
 
@@ -168,8 +180,8 @@ void DecodeIconBitmap(TBitmap& bitmap, std::span<const std::uint8_t> image)
   const auto bits = static_cast<int>(ReadLE(image, 14, 2));
   const std::uint32_t compression = ReadLE(image, 16, 4);
   std::uint32_t colours = ReadLE(image, 32, 4);
-  if (headerSize < BitmapHeaderSize || width <= 0 || width > 256 || height <= 0 || height > 256 || compression != 0
-      || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+  if (headerSize < BitmapHeaderSize || width <= 0 || width > 256 || height <= 0 || height > 256 || compression != 0 ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
     throw EInvalidGraphic("Invalid icon");
   if (colours == 0 && bits <= 8)
     colours = 1u << bits;
@@ -190,9 +202,11 @@ void DecodeIconBitmap(TBitmap& bitmap, std::span<const std::uint8_t> image)
     const std::span<const std::uint8_t> row = image.subspan(colourAt + stored * colourStride, colourStride);
     for (int x = 0; x < width; ++x) {
       const std::uint32_t colour = RowPixel(row, x, bits, palette);
-      const bool masked = hasMask && (image[maskAt + stored * maskStride + static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) & 1;
+      const bool masked =
+          hasMask && (image[maskAt + stored * maskStride + static_cast<std::size_t>(x) / 8] >> (7 - x % 8)) & 1;
       const std::uint8_t alpha = bits == 32 ? row[static_cast<std::size_t>(x) * 4 + 3] : 255;
-      std::uint8_t* pixel = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+      std::uint8_t* pixel =
+          &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
       pixel[0] = static_cast<std::uint8_t>(colour);
       pixel[1] = static_cast<std::uint8_t>(colour >> 8);
       pixel[2] = static_cast<std::uint8_t>(colour >> 16);
@@ -216,4 +230,7 @@ void TIcon::LoadFromData(std::span<const std::uint8_t> data)
   Changed();
 }
 
-void TBitmap::LoadFromData(std::span<const std::uint8_t> data) { DecodeInto(*this, data, "BMP", "Invalid bitmap"); }
+void TBitmap::LoadFromData(std::span<const std::uint8_t> data)
+{
+  DecodeInto(*this, data, "BMP", "Invalid bitmap");
+}

@@ -7,13 +7,14 @@
 
 const TClassInfo& TMenuItem::StaticClassInfo()
 {
-  static const TClassInfo info("TMenuItem", &TComponent::StaticClassInfo(), FactoryOf<TMenuItem>(), {
-      {"Caption", Prop::String(&TMenuItem::SetCaption)},
-      {"Checked", Prop::Boolean(&TMenuItem::SetChecked)},
-      {"Enabled", Prop::Boolean(&TMenuItem::SetEnabled)},
-      {"Visible", Prop::Boolean(&TMenuItem::SetVisible)},
-      {"OnClick", Prop::Event(&TMenuItem::OnClick)},
-  });
+  static const TClassInfo info("TMenuItem", &TComponent::StaticClassInfo(), FactoryOf<TMenuItem>(),
+      {
+          {"Caption", Prop::String(&TMenuItem::SetCaption)},
+          {"Checked", Prop::Boolean(&TMenuItem::SetChecked)},
+          {"Enabled", Prop::Boolean(&TMenuItem::SetEnabled)},
+          {"Visible", Prop::Boolean(&TMenuItem::SetVisible)},
+          {"OnClick", Prop::Event(&TMenuItem::OnClick)},
+      });
   return info;
 }
 
@@ -62,7 +63,10 @@ int TMenuItem::IndexOf(const TMenuItem* item) const
   return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
 }
 
-void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem* item)
+{
+  Insert(Count(), item);
+}
 
 void TMenuItem::Insert(int index, TMenuItem* item)
 {
@@ -75,7 +79,10 @@ void TMenuItem::Insert(int index, TMenuItem* item)
   StructureChanged();
 }
 
-void TMenuItem::Delete(int index) { Remove(Items(index)); }
+void TMenuItem::Delete(int index)
+{
+  Remove(Items(index));
+}
 
 void TMenuItem::Remove(TMenuItem* item)
 {
@@ -126,7 +133,8 @@ const TClassInfo& TMenu::StaticClassInfo()
   return info;
 }
 
-TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}
+TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner)
+{}
 
 const TClassInfo& TMainMenu::StaticClassInfo()
 {

@@ -13,7 +13,8 @@ struct TMenuItem::Native {
   std::unique_ptr<QMenu> submenu;
 };
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner)
+{}
 
 namespace {
 

@@ -19,8 +19,14 @@ struct TMessage {
 
 using TWndMethod = TMethodPtr<void(TMessage& Message)>;
 
-constexpr unsigned LoWord(WPARAM value) { return static_cast<unsigned>(value & 0xFFFF); }
-constexpr unsigned HiWord(WPARAM value) { return static_cast<unsigned>((value >> 16) & 0xFFFF); }
+constexpr unsigned LoWord(WPARAM value)
+{
+  return static_cast<unsigned>(value & 0xFFFF);
+}
+constexpr unsigned HiWord(WPARAM value)
+{
+  return static_cast<unsigned>((value >> 16) & 0xFFFF);
+}
 
 constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_PAINT = 0x000F;

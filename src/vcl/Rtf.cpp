@@ -23,7 +23,7 @@ constexpr char32_t ReplacementCharacter = 0xFFFD;
 enum class TDestination { Text, FontTable, ColorTable, Skipped };
 
 struct TCharacterState {
-  int font = -1;  // the document's default font
+  int font = -1; // the document's default font
   int color = 0;
   int halfPoints = DefaultHalfPoints;
   bool bold = false;
@@ -34,7 +34,7 @@ struct TCharacterState {
 struct TGroupState {
   TDestination destination = TDestination::Text;
   TCharacterState character;
-  int fallbackLength = 1;  // characters that follow each \u for older readers
+  int fallbackLength = 1; // characters that follow each \u for older readers
 };
 
 struct TControlWord {
@@ -52,15 +52,35 @@ struct TSpecialCharacter {
 };
 
 constexpr TSpecialCharacter SpecialCharacters[] = {
-    {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
-    {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}, {"emspace", 0x2003},
-    {"enspace", 0x2002},   {"tab", '\t'},         {"line", '\n'},
+    {"emdash", 0x2014},
+    {"endash", 0x2013},
+    {"lquote", 0x2018},
+    {"rquote", 0x2019},
+    {"ldblquote", 0x201C},
+    {"rdblquote", 0x201D},
+    {"bullet", 0x2022},
+    {"emspace", 0x2003},
+    {"enspace", 0x2002},
+    {"tab", '\t'},
+    {"line", '\n'},
 };
 
 // Destinations whose text is not part of the document, even without \*.
 constexpr std::string_view SkippedDestinations[] = {
-    "stylesheet", "info",    "pict",    "header",  "headerl", "headerr",  "headerf",
-    "footer",     "footerl", "footerr", "footerf", "fldinst", "footnote", "object",
+    "stylesheet",
+    "info",
+    "pict",
+    "header",
+    "headerl",
+    "headerr",
+    "headerf",
+    "footer",
+    "footerl",
+    "footerr",
+    "footerf",
+    "fldinst",
+    "footnote",
+    "object",
 };
 
 // \u writes UTF-16 units as signed 16-bit numbers.
@@ -73,14 +93,14 @@ char32_t UnicodeOf(int value)
 std::optional<char32_t> FindSpecialCharacter(std::string_view name)
 {
   const auto* found = std::find_if(std::begin(SpecialCharacters), std::end(SpecialCharacters),
-                                   [name](const TSpecialCharacter& special) { return special.name == name; });
+      [name](const TSpecialCharacter& special) { return special.name == name; });
   return found == std::end(SpecialCharacters) ? std::nullopt : std::optional(found->code);
 }
 
 bool IsSkippedDestination(std::string_view name)
 {
-  return std::find(std::begin(SkippedDestinations), std::end(SkippedDestinations), name)
-      != std::end(SkippedDestinations);
+  return std::find(std::begin(SkippedDestinations), std::end(SkippedDestinations), name) !=
+      std::end(SkippedDestinations);
 }
 
 std::string TrimBlanks(std::string_view text)
@@ -161,7 +181,7 @@ private:
   std::map<int, std::string> fonts_;
   int fontEntry_ = 0;
   std::string fontEntryName_;
-  std::vector<std::optional<TRtfColor>> colors_;  // nullopt: "auto"
+  std::vector<std::optional<TRtfColor>> colors_; // nullopt: "auto"
   TRtfColor pendingColor_;
   bool pendingColorGiven_ = false;
 
@@ -335,7 +355,7 @@ void TRtfReader::ApplySymbol(char symbol)
   case '*': SetDestination(TDestination::Skipped); break;
   case '\r':
   case '\n': Paragraph({}); break;
-  default: break;  // \- optional hyphen and index marks show nothing
+  default: break; // \- optional hyphen and index marks show nothing
   }
 }
 
@@ -470,8 +490,8 @@ void TRtfReader::CommitColor()
 TRtfFormat TRtfReader::CurrentFormat() const
 {
   const TCharacterState& character = State().character;
-  return {FontName(character.font), character.halfPoints, character.bold, character.italic,
-          character.underline,      ColorAt(character.color)};
+  return {FontName(character.font), character.halfPoints, character.bold, character.italic, character.underline,
+      ColorAt(character.color)};
 }
 
 // Text in a font the table does not name shows in the default font.
@@ -492,7 +512,10 @@ TRtfColor TRtfReader::ColorAt(int index) const
 
 }
 
-TRtfDocument ParseRtf(std::string_view rtf) { return TRtfReader(rtf).Read(); }
+TRtfDocument ParseRtf(std::string_view rtf)
+{
+  return TRtfReader(rtf).Read();
+}
 
 std::string RtfEscaped(std::string_view text)
 {

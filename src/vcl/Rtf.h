@@ -16,12 +16,12 @@ struct TRtfColor {
 };
 
 struct TRtfFormat {
-  std::string fontName;  // empty when the document names no font
+  std::string fontName; // empty when the document names no font
   int halfPoints = 24;
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  TRtfColor color;  // "auto" and missing colour table entries are black
+  TRtfColor color; // "auto" and missing colour table entries are black
   bool operator==(const TRtfFormat&) const = default;
 };
 
@@ -34,12 +34,12 @@ struct TRtfRun {
 };
 
 struct TRtfParagraph {
-  std::vector<TRtfRun> runs;  // adjacent text in the same format shares a run
-  TRtfFormat mark;            // the format at \par: an empty paragraph's height
+  std::vector<TRtfRun> runs; // adjacent text in the same format shares a run
+  TRtfFormat mark; // the format at \par: an empty paragraph's height
 };
 
 struct TRtfDocument {
-  std::string defaultFont;  // the font table's entry for \deff
+  std::string defaultFont; // the font table's entry for \deff
   // Every \par ends one; text after the last \par makes a final paragraph.
   std::vector<TRtfParagraph> paragraphs;
 };

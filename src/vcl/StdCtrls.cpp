@@ -8,10 +8,15 @@
 namespace {
 
 const TEnumNames<TScrollStyle> ScrollStyleNames = {
-    {"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth},
+    {"ssNone", ssNone},
+    {"ssHorizontal", ssHorizontal},
+    {"ssVertical", ssVertical},
+    {"ssBoth", ssBoth},
 };
 const TEnumNames<TAlignment> AlignmentNames = {
-    {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter},
+    {"taLeftJustify", taLeftJustify},
+    {"taRightJustify", taRightJustify},
+    {"taCenter", taCenter},
 };
 
 }
@@ -25,10 +30,11 @@ TButton::TButton(TComponent* owner) : TWinControl(owner)
 
 const TClassInfo& TButton::StaticClassInfo()
 {
-  static const TClassInfo info("TButton", &TWinControl::StaticClassInfo(), FactoryOf<TButton>(), {
-      {"Default", Prop::Boolean(&TButton::SetDefault)},
-      {"Cancel", Prop::Boolean(&TButton::SetCancel)},
-  });
+  static const TClassInfo info("TButton", &TWinControl::StaticClassInfo(), FactoryOf<TButton>(),
+      {
+          {"Default", Prop::Boolean(&TButton::SetDefault)},
+          {"Cancel", Prop::Boolean(&TButton::SetCancel)},
+      });
   return info;
 }
 
@@ -38,23 +44,28 @@ TCustomMemo::TCustomMemo(TComponent* owner) : TCustomMemo(owner, std::make_uniqu
 }
 
 TCustomMemo::TCustomMemo(TComponent* owner, std::unique_ptr<TStrings> lines)
-    : TWinControl(owner), lines_(std::move(lines))
+    : TWinControl(owner),
+      lines_(std::move(lines))
 {
   SetBounds(0, 0, 185, 89);
   SetTabStop(true);
 }
 
 // The editor must not report changes of a memo that is partly destroyed.
-TCustomMemo::~TCustomMemo() { DestroyNative(); }
+TCustomMemo::~TCustomMemo()
+{
+  DestroyNative();
+}
 
 const TClassInfo& TCustomMemo::StaticClassInfo()
 {
-  static const TClassInfo info("TCustomMemo", &TWinControl::StaticClassInfo(), nullptr, {
-      {"Lines.Strings", Prop::Strings(&TCustomMemo::Lines)},
-      {"ReadOnly", Prop::Boolean(&TCustomMemo::SetReadOnly)},
-      {"ScrollBars", Prop::Enum(&TCustomMemo::SetScrollBars, ScrollStyleNames)},
-      {"WordWrap", Prop::Boolean(&TCustomMemo::SetWordWrap)},
-  });
+  static const TClassInfo info("TCustomMemo", &TWinControl::StaticClassInfo(), nullptr,
+      {
+          {"Lines.Strings", Prop::Strings(&TCustomMemo::Lines)},
+          {"ReadOnly", Prop::Boolean(&TCustomMemo::SetReadOnly)},
+          {"ScrollBars", Prop::Enum(&TCustomMemo::SetScrollBars, ScrollStyleNames)},
+          {"WordWrap", Prop::Boolean(&TCustomMemo::SetWordWrap)},
+      });
   return info;
 }
 
@@ -82,7 +93,10 @@ void TCustomMemo::SetWordWrap(bool value)
   ShowOptions();
 }
 
-void TCustomMemo::LinesNotify(TObject*) { LinesChanged(); }
+void TCustomMemo::LinesNotify(TObject*)
+{
+  LinesChanged();
+}
 
 void TCustomMemo::LinesChanged()
 {
@@ -121,9 +135,15 @@ void TCustomMemo::UpdateNativeLines()
   ShowLines();
 }
 
-void TCustomMemo::FontChanged() { ShowAppearance(); }
+void TCustomMemo::FontChanged()
+{
+  ShowAppearance();
+}
 
-void TCustomMemo::ColorChanged() { ShowAppearance(); }
+void TCustomMemo::ColorChanged()
+{
+  ShowAppearance();
+}
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
 {
@@ -133,11 +153,12 @@ TLabel::TLabel(TComponent* owner) : TGraphicControl(owner)
 
 const TClassInfo& TLabel::StaticClassInfo()
 {
-  static const TClassInfo info("TLabel", &TGraphicControl::StaticClassInfo(), FactoryOf<TLabel>(), {
-      {"Alignment", Prop::Enum(&TLabel::SetAlignment, AlignmentNames)},
-      {"Transparent", Prop::Boolean(&TLabel::SetTransparent)},
-      {"ParentColor", Prop::Boolean(&TLabel::SetParentColor)},
-  });
+  static const TClassInfo info("TLabel", &TGraphicControl::StaticClassInfo(), FactoryOf<TLabel>(),
+      {
+          {"Alignment", Prop::Enum(&TLabel::SetAlignment, AlignmentNames)},
+          {"Transparent", Prop::Boolean(&TLabel::SetTransparent)},
+          {"ParentColor", Prop::Boolean(&TLabel::SetParentColor)},
+      });
   return info;
 }
 

@@ -52,9 +52,8 @@ TCustomForm* FormOfWindow(const QObject* window)
 // button the default one.
 TButton* ReturnButton(const TCustomForm& form, const QWidget* focus)
 {
-  if (TButton* focused = FindButton(form, [focus](const TButton& button) {
-        return button.HandleAllocated() && button.Native()->Window() == focus;
-      }))
+  if (TButton* focused = FindButton(form,
+          [focus](const TButton& button) { return button.HandleAllocated() && button.Native()->Window() == focus; }))
     return focused;
   return FindButton(form, [](const TButton& button) { return button.Default(); });
 }
@@ -98,7 +97,10 @@ void InstallDialogKeys()
   qApp->installEventFilter(filter);
 }
 
-QPushButton* PushButtonOf(const TButton& button) { return static_cast<QPushButton*>(button.Native()->Window()); }
+QPushButton* PushButtonOf(const TButton& button)
+{
+  return static_cast<QPushButton*>(button.Native()->Window());
+}
 
 }
 
@@ -179,13 +181,16 @@ void ApplyEditorOptions(Editor* editor, bool readOnly, bool wordWrap)
 {
   editor->setReadOnly(readOnly);
   // Read-only text stays selectable from the keyboard, as the library's is.
-  editor->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
-                                           : Qt::TextEditorInteraction);
+  editor->setTextInteractionFlags(
+      readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::TextEditorInteraction);
   editor->setLineWrapMode(wordWrap ? Editor::WidgetWidth : Editor::NoWrap);
   editor->setTabChangesFocus(true);
 }
 
-Qt::ScrollBarPolicy ScrollBarPolicy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; }
+Qt::ScrollBarPolicy ScrollBarPolicy(bool shown)
+{
+  return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+}
 
 }
 

@@ -31,7 +31,7 @@ void AtLocation(const Location& where, Action action)
   }
 }
 
-}  // namespace
+} // namespace
 
 // Builds a parsed definition into its root; the friend of TComponent that may
 // switch csLoading and call Loaded.
@@ -122,8 +122,8 @@ void TReader::ReadComponent(const ObjectNode& node, TComponent* parent, const st
   ReadChildren(node, component, path);
 }
 
-void TReader::ReadProperties(TComponent& instance, const TClassInfo& info, const ObjectNode& node,
-                             const std::string& path)
+void TReader::ReadProperties(
+    TComponent& instance, const TClassInfo& info, const ObjectNode& node, const std::string& path)
 {
   for (const PropertyNode& property : node.properties) {
     current_ = Location{property.line, path, property.name};

@@ -1,20 +1,31 @@
 #include "vcl/SysUtils.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 
 namespace {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsAlnum(char c) { return IsAlpha(c) || (c >= '0' && c <= '9'); }
+char AsciiUpper(char c)
+{
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+char AsciiLower(char c)
+{
+  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+bool IsAlpha(char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsAlnum(char c)
+{
+  return IsAlpha(c) || (c >= '0' && c <= '9');
+}
 
-constexpr std::array<char32_t, 32> Windows1252Controls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char32_t, 32> Windows1252Controls = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
+    0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D,
+    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }
 
@@ -34,11 +45,14 @@ std::string LowerCase(std::string_view s)
 
 bool SameText(std::string_view a, std::string_view b)
 {
-  return a.size() == b.size()
-      && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+  return a.size() == b.size() &&
+      std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
-std::string IntToStr(long long value) { return std::to_string(value); }
+std::string IntToStr(long long value)
+{
+  return std::to_string(value);
+}
 
 bool IsValidIdent(std::string_view s)
 {
@@ -85,8 +99,14 @@ char32_t NextUtf8(std::string_view text, std::size_t& at)
   return code;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 int HexDigitValue(char c)
 {
@@ -99,8 +119,17 @@ int HexDigitValue(char c)
   return -1;
 }
 
-bool IsHighSurrogate(char32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
-bool IsLowSurrogate(char32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+bool IsHighSurrogate(char32_t code)
+{
+  return code >= 0xD800 && code <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t code)
+{
+  return code >= 0xDC00 && code <= 0xDFFF;
+}
 
 // The program never leaves the default rounding mode, round-to-nearest-even.
-long long Round(long double value) { return std::llrint(value); }
+long long Round(long double value)
+{
+  return std::llrint(value);
+}

@@ -19,11 +19,11 @@ private:
   std::string message_;
 };
 
-#define VCL_EXCEPTION(Name, Base)                                      \
-  class Name : public Base {                                           \
-  public:                                                              \
-    using Base::Base;                                                  \
-    std::string_view ClassName() const override { return #Name; }      \
+#define VCL_EXCEPTION(Name, Base) \
+  class Name : public Base { \
+  public: \
+    using Base::Base; \
+    std::string_view ClassName() const override { return #Name; } \
   }
 
 VCL_EXCEPTION(EInvalidCast, Exception);

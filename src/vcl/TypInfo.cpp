@@ -3,14 +3,16 @@
 #include <limits>
 
 TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties)
-    : name_(name), parent_(parent), factory_(factory)
+    : name_(name),
+      parent_(parent),
+      factory_(factory)
 {
   for (const auto& [property, setter] : properties)
     properties_.emplace(UpperCase(property), setter);
 }
 
 TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties,
-                       TPropertyNames republished)
+    TPropertyNames republished)
     : TClassInfo(name, parent, factory, properties)
 {
   republished_.emplace();
@@ -72,7 +74,10 @@ const char* KindName(TValue::Kind kind)
 
 }
 
-void RegisterClass(const TClassInfo& info) { ClassRegistry()[UpperCase(info.Name())] = &info; }
+void RegisterClass(const TClassInfo& info)
+{
+  ClassRegistry()[UpperCase(info.Name())] = &info;
+}
 
 const TClassInfo* GetClass(std::string_view name)
 {

@@ -14,8 +14,8 @@ struct TValue {
   Kind kind = Kind::Integer;
   long long integer = 0;
   long double number = 0;
-  std::string text;                // String and Ident
-  std::vector<std::string> items;  // Set members (identifiers) or List strings
+  std::string text; // String and Ident
+  std::vector<std::string> items; // Set members (identifiers) or List strings
   std::vector<unsigned char> bytes;
 };
 
@@ -45,7 +45,7 @@ public:
   // A class that publishes only some of its ancestors' properties names
   // them (a name covers its sub-properties); the others are unknown to it.
   TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties,
-             TPropertyNames republished);
+      TPropertyNames republished);
 
   std::string_view Name() const { return name_; }
   const TClassInfo* Parent() const { return parent_; }
@@ -227,4 +227,4 @@ TPropertySetter Ignored();
 // refused rather than loaded without it.
 TPropertySetter Refused(std::string reason);
 
-}  // namespace Prop
+} // namespace Prop

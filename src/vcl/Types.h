@@ -17,6 +17,15 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
-constexpr TPoint Point(int x, int y) { return {x, y}; }
-constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
-constexpr TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+constexpr TPoint Point(int x, int y)
+{
+  return {x, y};
+}
+constexpr TRect Rect(int left, int top, int right, int bottom)
+{
+  return {left, top, right, bottom};
+}
+constexpr TRect Bounds(int left, int top, int width, int height)
+{
+  return {left, top, left + width, top + height};
+}

@@ -27,7 +27,10 @@ FARPROC GetProcAddress(HMODULE module, const char* procName)
 
 #include <cstring>
 
-HMODULE LoadLibrary(const char* fileName) { return static_cast<HMODULE>(dlopen(fileName, RTLD_NOW | RTLD_LOCAL)); }
+HMODULE LoadLibrary(const char* fileName)
+{
+  return static_cast<HMODULE>(dlopen(fileName, RTLD_NOW | RTLD_LOCAL));
+}
 
 namespace {
 
@@ -35,8 +38,8 @@ bool DefinedIn(HMODULE module, const void* address)
 {
   link_map* library = nullptr;
   Dl_info found{};
-  return dlinfo(module, RTLD_DI_LINKMAP, &library) == 0 && dladdr(address, &found) != 0 && library != nullptr
-         && found.dli_fname != nullptr && std::strcmp(found.dli_fname, library->l_name) == 0;
+  return dlinfo(module, RTLD_DI_LINKMAP, &library) == 0 && dladdr(address, &found) != 0 && library != nullptr &&
+      found.dli_fname != nullptr && std::strcmp(found.dli_fname, library->l_name) == 0;
 }
 
 }
@@ -58,7 +61,10 @@ bool PtInRect(const TRect& rect, TPoint point)
   return point.X >= rect.Left && point.X < rect.Right && point.Y >= rect.Top && point.Y < rect.Bottom;
 }
 
-LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)
+{
+  return 0;
+}
 
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
 {

@@ -92,9 +92,15 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
   return true;
 }
 
-HWND AllocateHWnd(TWndMethod method) { return new TUtilityWindow(method); }
+HWND AllocateHWnd(TWndMethod method)
+{
+  return new TUtilityWindow(method);
+}
 
-void DeallocateHWnd(HWND window) { delete window; }
+void DeallocateHWnd(HWND window)
+{
+  delete window;
+}
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void*)
 {
@@ -110,7 +116,10 @@ bool KillTimer(HWND window, UINT_PTR id)
   return utility != nullptr && utility->Stop(id);
 }
 
-void SetTimersRefused(bool refused) { TimersRefused() = refused; }
+void SetTimersRefused(bool refused)
+{
+  TimersRefused() = refused;
+}
 
 bool GetCursorPos(TPoint* point)
 {

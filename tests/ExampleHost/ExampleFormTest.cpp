@@ -28,7 +28,10 @@ protected:
   std::unique_ptr<TExampleForm> form = std::make_unique<TExampleForm>(nullptr);
 };
 
-TEST_F(ExampleHostTest, FindsTheSimulatedLibrary) { EXPECT_TRUE(LLKPXWDM::DriverLoaded()); }
+TEST_F(ExampleHostTest, FindsTheSimulatedLibrary)
+{
+  EXPECT_TRUE(LLKPXWDM::DriverLoaded());
+}
 
 TEST_F(ExampleHostTest, DescribesEachCardTheLibraryKnows)
 {
@@ -102,4 +105,4 @@ TEST_F(ExampleHostTest, WithoutACardCancelLeavesAButtonThatStartsAgain)
   EXPECT_EQ(form->StartStopButton->Caption(), "Stop");
 }
 
-}  // namespace
+} // namespace

@@ -16,20 +16,29 @@ protected:
   void SetUp() override { setenv(kCardsVariable, "2", 1); }
   void TearDown() override { unsetenv(kCardsVariable); }
 
-  static std::uint32_t BaseOf(std::int32_t card) {
+  static std::uint32_t BaseOf(std::int32_t card)
+  {
     std::uint32_t base = 0;
     EXPECT_EQ(QueryBARBase(card, 0, &base), KPXWDM_OK);
     return base;
   }
 };
 
-TEST_F(KPXWDMSimulator, ReadsTheCardCountFromTheEnvironmentAtEachCall) {
+TEST_F(KPXWDMSimulator, ReadsTheCardCountFromTheEnvironmentAtEachCall)
+{
   const struct {
     const char* setting;
     std::int32_t count;
   } cases[] = {
-      {nullptr, 2}, {"0", 0}, {"5", 5}, {"16", 16}, {"17", 2},
-      {"-1", 2},    {"", 2},  {"3x", 2}, {"x", 2},
+      {nullptr, 2},
+      {"0", 0},
+      {"5", 5},
+      {"16", 16},
+      {"17", 2},
+      {"-1", 2},
+      {"", 2},
+      {"3x", 2},
+      {"x", 2},
   };
   for (const auto& [setting, count] : cases) {
     SCOPED_TRACE(setting == nullptr ? "unset" : setting);
@@ -42,7 +51,8 @@ TEST_F(KPXWDMSimulator, ReadsTheCardCountFromTheEnvironmentAtEachCall) {
   }
 }
 
-TEST_F(KPXWDMSimulator, AdResultFollowsTheSelectedChannelOfEachCard) {
+TEST_F(KPXWDMSimulator, AdResultFollowsTheSelectedChannelOfEachCard)
+{
   setenv(kCardsVariable, "3", 1);
   for (std::int32_t card = 0; card < 3; ++card) {
     const std::uint32_t base = BaseOf(card);
@@ -62,7 +72,8 @@ TEST_F(KPXWDMSimulator, AdResultFollowsTheSelectedChannelOfEachCard) {
   EXPECT_EQ(RelInPort(1, kRegAdResult), 0x701);
 }
 
-TEST_F(KPXWDMSimulator, UndecodedBytesReadAllOnesAndLoseWrites) {
+TEST_F(KPXWDMSimulator, UndecodedBytesReadAllOnesAndLoseWrites)
+{
   const std::uint32_t base1 = BaseOf(1);
   EXPECT_EQ(RelInPortDWord(2, kRegIdentification), 0xFFFFFFFFu) << "card beyond the count";
   EXPECT_EQ(RelInPortDWord(-1, kRegIdentification), 0xFFFFFFFFu);
@@ -82,7 +93,8 @@ TEST_F(KPXWDMSimulator, UndecodedBytesReadAllOnesAndLoseWrites) {
   EXPECT_EQ(RelInPortDWord(1, kRegScratch), 0xFFFF3344u) << "a write across the window's end";
 }
 
-TEST_F(KPXWDMSimulator, WatchdogCallsShowInTheCardsRegisters) {
+TEST_F(KPXWDMSimulator, WatchdogCallsShowInTheCardsRegisters)
+{
   const std::int32_t card = 1;
   std::uint32_t status = 0;
   ASSERT_EQ(WDGInit(card), KPXWDM_OK);
@@ -92,7 +104,8 @@ TEST_F(KPXWDMSimulator, WatchdogCallsShowInTheCardsRegisters) {
   EXPECT_EQ(WDGSetTimeout(card, 2500), KPXWDM_OK);
   EXPECT_EQ(WDGSetResetDuration(card, 300), KPXWDM_OK);
   EXPECT_EQ(WDGStart(card), KPXWDM_OK);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(WDGPet(card), KPXWDM_OK);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(WDGPet(card), KPXWDM_OK);
   EXPECT_EQ(RelInPortDWord(card, kRegWdgTimeout), 2500u);
   EXPECT_EQ(RelInPortDWord(card, kRegWdgResetDuration), 300u);
   EXPECT_EQ(RelInPortDWord(card, kRegWdgPetCount), 3u);
@@ -114,4 +127,4 @@ TEST_F(KPXWDMSimulator, WatchdogCallsShowInTheCardsRegisters) {
   EXPECT_EQ(WDGReadStatus(card, nullptr), KPXWDM_INVALID_ARGUMENT);
 }
 
-}  // namespace
+} // namespace

@@ -23,8 +23,8 @@ constexpr const char* kLibraryFileName = "libKPXWDM.so";
 struct LibraryVariant {
   std::string_view name;
   bool present;
-  std::string_view unexported;  // the entry point the variant leaves out, if any
-  std::optional<std::int32_t> reportedCount;  // GetNumCards' result, when it resolves
+  std::string_view unexported; // the entry point the variant leaves out, if any
+  std::optional<std::int32_t> reportedCount; // GetNumCards' result, when it resolves
   int cardCount;
   int opensAfterTwoLoads;
 };
@@ -46,11 +46,13 @@ struct BoundEntry {
 };
 
 template <class Function>
-FARPROC Address(Function* pointer) {
+FARPROC Address(Function* pointer)
+{
   return reinterpret_cast<FARPROC>(pointer);
 }
 
-std::vector<BoundEntry> BoundEntries() {
+std::vector<BoundEntry> BoundEntries()
+{
   using namespace LLKPXWDM;
   return {
       {"GetNumCards", Address(GetNumCards)},
@@ -89,16 +91,19 @@ std::vector<BoundEntry> BoundEntries() {
   };
 }
 
-const LibraryVariant* FindVariant(std::string_view name) {
+const LibraryVariant* FindVariant(std::string_view name)
+{
   const auto found = std::ranges::find(kVariants, name, &LibraryVariant::name);
   return found == std::end(kVariants) ? nullptr : found;
 }
 
 // The address the loaded library itself gives for a name, without adding a
 // hold on it.
-FARPROC ExportedAddress(std::string_view name) {
+FARPROC ExportedAddress(std::string_view name)
+{
   void* library = dlopen(kLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
-  if (library == nullptr) return nullptr;
+  if (library == nullptr)
+    return nullptr;
   const auto address = reinterpret_cast<FARPROC>(dlsym(library, std::string{name}.c_str()));
   dlclose(library);
   return address;
@@ -107,12 +112,14 @@ FARPROC ExportedAddress(std::string_view name) {
 // The system counts the holds on a library; this lets go of them one at a
 // time until the loader unloads it, so it is the last thing a test does. A
 // library the loader refuses to unload would keep it going, hence the bound.
-int ReleaseAllOpens() {
+int ReleaseAllOpens()
+{
   constexpr int kMostHolds = 16;
   int opens = 0;
   while (opens < kMostHolds) {
     void* library = dlopen(kLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
-    if (library == nullptr) break;
+    if (library == nullptr)
+      break;
     dlclose(library);
     dlclose(library);
     ++opens;
@@ -120,7 +127,8 @@ int ReleaseAllOpens() {
   return opens;
 }
 
-void ExpectEntryPointsOf(const LibraryVariant& variant) {
+void ExpectEntryPointsOf(const LibraryVariant& variant)
+{
   for (const auto& [name, address] : BoundEntries()) {
     if (!variant.present || name == variant.unexported) {
       EXPECT_EQ(address, nullptr) << name;
@@ -131,15 +139,18 @@ void ExpectEntryPointsOf(const LibraryVariant& variant) {
   }
 }
 
-TEST(LLKPXWDMBinding, LoadsWhatTheLibraryVariantOffers) {
+TEST(LLKPXWDMBinding, LoadsWhatTheLibraryVariantOffers)
+{
   const char* variantName = std::getenv("KPXWDM_TEST_VARIANT");
-  if (variantName == nullptr) GTEST_SKIP() << "needs KPXWDM_TEST_VARIANT, as ctest sets it";
+  if (variantName == nullptr)
+    GTEST_SKIP() << "needs KPXWDM_TEST_VARIANT, as ctest sets it";
   const LibraryVariant* variant = FindVariant(variantName);
   ASSERT_NE(variant, nullptr) << "unknown variant " << variantName;
   const bool complete = variant->present && variant->unexported.empty();
 
   EXPECT_FALSE(LLKPXWDM::DriverLoaded());
-  for (const auto& [name, address] : BoundEntries()) EXPECT_EQ(address, nullptr) << name;
+  for (const auto& [name, address] : BoundEntries())
+    EXPECT_EQ(address, nullptr) << name;
 
   LLKPXWDM::LoadDriver();
   EXPECT_EQ(LLKPXWDM::DriverLoaded(), complete);
@@ -155,4 +166,4 @@ TEST(LLKPXWDMBinding, LoadsWhatTheLibraryVariantOffers) {
   EXPECT_EQ(ReleaseAllOpens(), variant->opensAfterTwoLoads);
 }
 
-}  // namespace
+} // namespace

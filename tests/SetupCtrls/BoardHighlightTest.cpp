@@ -154,9 +154,8 @@ TEST(BoardHighlight, TypeChoosesColourAndIntensities)
     TColor colour;
     float idle, hot, lit;
   };
-  const Case cases[] = {{htOptions, 0xFF0000, 0.25f, 1.0f, 0.5f},
-                        {htCalibration, 0x0000FF, 0.5f, 1.0f, 0.75f},
-                        {htSettings, 0x00FFFF, 0.5f, 1.0f, 0.75f}};
+  const Case cases[] = {{htOptions, 0xFF0000, 0.25f, 1.0f, 0.5f}, {htCalibration, 0x0000FF, 0.5f, 1.0f, 0.75f},
+      {htSettings, 0x00FFFF, 0.5f, 1.0f, 0.75f}};
   TCountingHighlight highlight(nullptr);
   for (const Case& c : cases) {
     highlight.invalidations = 0;
@@ -222,7 +221,9 @@ Pixel ExpectedIdle(const TDecodedJpeg& photo, const TBoardHighlight& h, int x, i
   const float a = static_cast<float>(static_cast<long double>(s) * h.IdleIntensity());
   const float b = static_cast<float>(1.0L - a);
   const TColor c = h.RingColor();
-  const auto blend = [&](int base, int colour) { return static_cast<int>(std::nearbyint(base * double(b) + colour * double(a))); };
+  const auto blend = [&](int base, int colour) {
+    return static_cast<int>(std::nearbyint(base * double(b) + colour * double(a)));
+  };
   return {blend(result.b, GetBValue(c)), blend(result.g, GetGValue(c)), blend(result.r, GetRValue(c)), result.a};
 }
 
@@ -276,4 +277,4 @@ TEST(BoardHighlight, WhileDesignedEveryPaintRendersAgain)
   EXPECT_FALSE(highlight->Prepared()) << "designing never prepares";
 }
 
-}  // namespace
+} // namespace

@@ -151,12 +151,11 @@ TEST_P(BoardImageOpacity, FollowsTransparencyStretchAndCoverage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, BoardImageOpacity,
-                         ::testing::Values(OpacityCase{"Covering", 600, false, false, true},
-                                           OpacityCase{"TooNarrow", 599, false, false, false},
-                                           OpacityCase{"NarrowButStretched", 599, false, true, true},
-                                           OpacityCase{"Transparent", 600, true, false, false},
-                                           OpacityCase{"TransparentStretched", 600, true, true, false}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+    ::testing::Values(OpacityCase{"Covering", 600, false, false, true},
+        OpacityCase{"TooNarrow", 599, false, false, false}, OpacityCase{"NarrowButStretched", 599, false, true, true},
+        OpacityCase{"Transparent", 600, true, false, false},
+        OpacityCase{"TransparentStretched", 600, true, true, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BoardImageTest, IconsKeepTheirOwnTransparency)
 {
@@ -208,8 +207,8 @@ TEST(BoardImageAutoSize, ProposesThePictureSizeForItsAlignment)
     int width;
     int height;
   };
-  const Case cases[] = {{alNone, 30, 20}, {alTop, 99, 20}, {alBottom, 99, 20},
-                        {alLeft, 30, 99}, {alRight, 30, 99}, {alClient, 99, 99}};
+  const Case cases[] = {
+      {alNone, 30, 20}, {alTop, 99, 20}, {alBottom, 99, 20}, {alLeft, 30, 99}, {alRight, 30, 99}, {alClient, 99, 99}};
   TBoardImage board(nullptr);
   board.Picture()->SetGraphic(SolidBitmap(30, 20, 0, 0, 0));
   for (const Case& c : cases) {
@@ -342,8 +341,8 @@ TEST(StoredPicture, DamagedPhotographsFailWithAClearError)
   };
   for (const auto& [stream, message] : cases) {
     TForm root(nullptr);
-    const std::string text = "object Form1: TForm\n  object Board: TBoardImage\n    Picture.Data = {"
-        + StoredJpeg(stream) + "}\n  end\nend\n";
+    const std::string text = "object Form1: TForm\n  object Board: TBoardImage\n    Picture.Data = {" +
+        StoredJpeg(stream) + "}\n  end\nend\n";
     try {
       ReadComponentText(&root, text);
       ADD_FAILURE() << "no error for " << message;
@@ -375,9 +374,10 @@ TEST(MainFormBoard, PaintsThePhotographPixelForPixel)
   ASSERT_EQ(buffer.Width(), photo.width);
   ASSERT_EQ(buffer.Height(), photo.height);
   for (int y = 0; y < photo.height; ++y)
-    ASSERT_EQ(0, std::memcmp(buffer.ScanLine(y), &photo.pixels[static_cast<std::size_t>(y) * photo.width * 4],
-                             static_cast<std::size_t>(photo.width) * 4))
+    ASSERT_EQ(0,
+        std::memcmp(buffer.ScanLine(y), &photo.pixels[static_cast<std::size_t>(y) * photo.width * 4],
+            static_cast<std::size_t>(photo.width) * 4))
         << "row " << y;
 }
 
-}  // namespace
+} // namespace

@@ -25,14 +25,16 @@ protected:
   // properties, from line 3 on.
   static std::string FormWith(const std::string& className, const std::string& body)
   {
-    return "object Host: TForm\n  object Part: " + className + "\n" + body + "\n  end\n  object Menu1: TMainMenu\n  end\nend\n";
+    return "object Host: TForm\n  object Part: " + className + "\n" + body +
+        "\n  end\n  object Menu1: TMainMenu\n  end\nend\n";
   }
 };
 
 TEST_F(ComponentDefinitions, PropertiesAClassDoesNotPublishOrTheLayerCannotHonourAreRefused)
 {
   const std::pair<std::string, std::string> cases[] = {
-      {FormWith("TRadioPanel", "    Caption = 'Shown'"), "Line 3: Host.Part.Caption: Unknown property of class TRadioPanel"},
+      {FormWith("TRadioPanel", "    Caption = 'Shown'"),
+          "Line 3: Host.Part.Caption: Unknown property of class TRadioPanel"},
       {FormWith("TRadioPanel", "    Anchors = [akLeft]"), "Line 3: Host.Part.Anchors: Unknown property"},
       {FormWith("TRadioPanel", "    Font.Height = -11"), "Line 3: Host.Part.Font.Height: Unknown property"},
       {FormWith("TBoardImage", "    Color = clRed"), "Line 3: Host.Part.Color: Unknown property of class TBoardImage"},
@@ -40,11 +42,12 @@ TEST_F(ComponentDefinitions, PropertiesAClassDoesNotPublishOrTheLayerCannotHonou
       {FormWith("TBoardImage", "    Font.Name = 'Arial'"), "Line 3: Host.Part.Font.Name: Unknown property"},
       {FormWith("TBoardImage", "    BevelOuter = bvNone"), "Line 3: Host.Part.BevelOuter: Unknown property"},
       {FormWith("TBoardImage", "    TabOrder = 1"), "Line 3: Host.Part.TabOrder: Unknown property"},
-      {FormWith("TBoardHighlight", "    Color = clRed"), "Line 3: Host.Part.Color: Unknown property of class TBoardHighlight"},
+      {FormWith("TBoardHighlight", "    Color = clRed"),
+          "Line 3: Host.Part.Color: Unknown property of class TBoardHighlight"},
       {FormWith("TRadioPanel", "    OnEnter = PartEnter"),
-       "Line 3: Host.Part.OnEnter: Focus entry and exit events are not supported"},
+          "Line 3: Host.Part.OnEnter: Focus entry and exit events are not supported"},
       {FormWith("TRadioPanel", "    OnExit = PartExit"),
-       "Line 3: Host.Part.OnExit: Focus entry and exit events are not supported"},
+          "Line 3: Host.Part.OnExit: Focus entry and exit events are not supported"},
       {FormWith("TRadioPanel", "    PopupMenu = Menu1"), "Line 3: Host.Part.PopupMenu: Popup menus are not supported"},
       {FormWith("TBoardImage", "    PopupMenu = Menu1"), "Line 3: Host.Part.PopupMenu: Popup menus are not supported"},
   };
@@ -129,8 +132,7 @@ TEST_F(ComponentDefinitions, SizeEventsAreBoundAndDecideTheSize)
   ResizeRules rules;
   TForm form(nullptr);
   form.PublishMethod<void(TObject*, int&, int&, bool&)>("PanelCanResize", &rules, &ResizeRules::CanResize);
-  form.PublishMethod<void(TObject*, int&, int&, int&, int&)>("PanelConstrainedResize", &rules,
-                                                             &ResizeRules::Constrain);
+  form.PublishMethod<void(TObject*, int&, int&, int&, int&)>("PanelConstrainedResize", &rules, &ResizeRules::Constrain);
   ReadComponentText(&form, R"(object Host: TForm
   object Panel: TRadioPanel
     Width = 194
@@ -153,4 +155,4 @@ end
   EXPECT_EQ(panel->Height(), 40);
 }
 
-}  // namespace
+} // namespace

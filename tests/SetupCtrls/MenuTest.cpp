@@ -13,7 +13,10 @@ namespace {
 // A form with a board image, a menu of "&File" (and what the test adds)
 // and highlights added by the test, painted when the test says.
 struct MenuBoard {
-  MenuBoard() : form(std::make_unique<TForm>(nullptr)), board(new TBoardImage(form.get())), menu(new TMainMenu(form.get()))
+  MenuBoard()
+      : form(std::make_unique<TForm>(nullptr)),
+        board(new TBoardImage(form.get())),
+        menu(new TMainMenu(form.get()))
   {
     board->SetParent(form.get());
     board->SetMenu(menu);
@@ -209,4 +212,4 @@ TEST_F(MenuTest, WithoutAMenuNothingIsListedAndOnlyDoneActs)
   EXPECT_FALSE(spot->Popup()->Visible());
 }
 
-}  // namespace
+} // namespace

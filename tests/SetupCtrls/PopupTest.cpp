@@ -69,7 +69,7 @@ struct Step {
 const char* Name(Action action)
 {
   static const char* names[] = {"enter", "leave outside", "leave into popup", "click", "leave popup outside",
-                                "leave popup inside", "close box", "Done"};
+      "leave popup inside", "close box", "Done"};
   return names[action];
 }
 
@@ -110,8 +110,7 @@ protected:
       EXPECT_EQ(member->IsShowing(), group.front()->IsShowing()) << "members light together";
     const TMenuItem* item = form->MainMenu1->Items()->Items(1)->Items(GetParam() ? 0 : 1);
     return {group.front()->IsShowing(), holder != nullptr && holder->Popup()->Visible(),
-            holder != nullptr && holder->Pinned(), holder != nullptr && holder->Popup()->CloseOnLeave(),
-            item->Checked()};
+        holder != nullptr && holder->Pinned(), holder != nullptr && holder->Popup()->CloseOnLeave(), item->Checked()};
   }
 
   void Act(const Step& step, const std::vector<TBoardHighlight*>& group)
@@ -134,9 +133,7 @@ protected:
       MoveIntoPopup(popup);
       member->Perform(CM_MOUSELEAVE, 0, 0);
       break;
-    case ClickMember:
-      member->Click();
-      break;
+    case ClickMember: member->Click(); break;
     case LeavePopupOutside:
       MoveCursor(Point(1, 1));
       popup->Perform(CM_MOUSELEAVE, 0, 0);
@@ -145,12 +142,8 @@ protected:
       MoveIntoPopup(popup);
       popup->Perform(CM_MOUSELEAVE, 0, 0);
       break;
-    case CloseBox:
-      popup->Close();
-      break;
-    case Done:
-      static_cast<TButton*>(popup->FindComponent("DoneButton"))->Click();
-      break;
+    case CloseBox: popup->Close(); break;
+    case Done: static_cast<TButton*>(popup->FindComponent("DoneButton"))->Click(); break;
     }
   }
 };
@@ -169,7 +162,7 @@ TEST_P(PopupStates, FollowTheStateTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, PopupStates, ::testing::Values(false, true),
-                         [](const auto& testCase) { return testCase.param ? "Connectors" : "FactoryUse"; });
+    [](const auto& testCase) { return testCase.param ? "Connectors" : "FactoryUse"; });
 
 TEST_F(PopupTest, ConnectorsPopupLayout)
 {
@@ -201,7 +194,7 @@ TEST_F(PopupTest, ConnectorsPopupLayout)
   EXPECT_EQ(form->ConnectorPanel->Owner(), form.get());
   auto* memo = static_cast<TMemo*>(popup->FindComponent("StatusMemo"));
   EXPECT_EQ(memo->Lines()->ToVector(),
-            std::vector<std::string>{"The connectors consist of a female DB25, a screw terminal, and two post pairs."});
+      std::vector<std::string>{"The connectors consist of a female DB25, a screw terminal, and two post pairs."});
   EXPECT_TRUE(memo->ReadOnly());
   EXPECT_EQ(popup->ActiveControl(), form->ConnectorPanel);
 
@@ -260,8 +253,8 @@ TEST_F(PopupTest, ActivationLightsTheWholeGroupHotAndRaisesIt)
   board->PaintWindow();
   const TBoardHighlight& h = *form->ConnectorHighlight1;
   EXPECT_EQ(std::memcmp(board->BackBuffer()->ScanLine(h.Top() + 72) + 4 * (h.Left() + 35),
-                        h.HotBitmap().ScanLine(72) + 4 * 35, 4),
-            0)
+                h.HotBitmap().ScanLine(72) + 4 * 35, 4),
+      0)
       << "shows the hot look";
 
   popup->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
@@ -367,4 +360,4 @@ TEST(RadioPanel, DesignTimeFirstPaintHidesItOnce)
   EXPECT_TRUE(panel->Visible());
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,10 @@
 namespace {
 
 std::int32_t g_cardCount = 0;
-std::int32_t TestCardCount() { return g_cardCount; }
+std::int32_t TestCardCount()
+{
+  return g_cardCount;
+}
 
 // Describes cards from a list, or fails when told to.
 struct CardSource {
@@ -80,25 +83,34 @@ protected:
 
 std::string HelpTextOf(const std::string& company, const std::string& card, bool series, bool multiPort, bool cards)
 {
-  std::string text =
-      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64\\blue255;\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0";
+  std::string text = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
+                     "Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;"
+                     "\\red64\\green64\\blue255;\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0";
   text += "\r\n";
   text += "{\\b ";
   text += company + " " + card + (series ? " Series" : "");
   text += " Settings Program}\\par\\par\\fs24\r\n";
-  text += "This program will help you configure the option jumpers and settings associated with this product. You should have the product in-hand when first using this program.\\par\\par\r\n";
+  text += "This program will help you configure the option jumpers and settings associated with this product. You "
+          "should have the product in-hand when first using this program.\\par\\par\r\n";
   text += "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and switches.\\par\\par\r\n";
-  text += "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on standard and optional features of the product family.\\par\\par\r\n";
-  text += "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that require actually controlling the hardware device. Run this settings program again once the card is installed. ";
-  text += "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, then perform the {\\cf3 calibration circles}.\\par\\par\r\n";
-  text += "Mouse over the highlight circles to see configuration or information popups for {\\cf1 setup}, {\\cf2 features}, and {\\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. ";
+  text += "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on standard and optional "
+          "features of the product family.\\par\\par\r\n";
+  text += "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that require actually "
+          "controlling the hardware device. Run this settings program again once the card is installed. ";
+  text += "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, then perform the "
+          "{\\cf3 calibration circles}.\\par\\par\r\n";
+  text += "Mouse over the highlight circles to see configuration or information popups for {\\cf1 setup}, {\\cf2 "
+          "features}, and {\\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. ";
   text += "You can have all or as many of these popups onscreen at the same time as you desire.\\par\\par\r\n";
   if (multiPort) {
-    text += "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the configuration options for each port are handled identically; ";
-    text += "this program only shows the setup once, but you need to perform this setup for each group of options on your device.\\par\\par\r\n";
+    text += "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the configuration options "
+            "for each port are handled identically; ";
+    text += "this program only shows the setup once, but you need to perform this setup for each group of options on "
+            "your device.\\par\\par\r\n";
   }
   if (cards)
-    text += "To see a list of " + card + " cards installed, click \"Display " + card + " Cards Installed\" under the File menu.\\par\\par\r\n";
+    text += "To see a list of " + card + " cards installed, click \"Display " + card +
+        " Cards Installed\" under the File menu.\\par\\par\r\n";
   return text + "}";
 }
 
@@ -117,11 +129,11 @@ TEST_F(SupporterTest, TheMainFormsSetup)
   EXPECT_EQ(FileMenu()->Count(), 1) << "no cards item";
   EXPECT_EQ(sup->HelpText(), HelpTextOf("VORAN", "QB-6120(A)", false, false, false));
   EXPECT_EQ(sup->TechText(),
-            "There are several ways to get technical support. First and fastest is to skim the relevant sections of "
-            "the manual. However, some questions require personal assistance, and VORAN stands ready to provide that "
-            "help. You can call us between 8 am and 5 pm Pacific Time at 1-800-555-0142 for any of your product "
-            "questions.\r\n\r\nIn order to provide the best and fastest support possible, we ask that you be at your "
-            "computer when you call, and have the VORAN product manual and Software Master CD at hand.");
+      "There are several ways to get technical support. First and fastest is to skim the relevant sections of "
+      "the manual. However, some questions require personal assistance, and VORAN stands ready to provide that "
+      "help. You can call us between 8 am and 5 pm Pacific Time at 1-800-555-0142 for any of your product "
+      "questions.\r\n\r\nIn order to provide the best and fastest support possible, we ask that you be at your "
+      "computer when you call, and have the VORAN product manual and Software Master CD at hand.");
   EXPECT_EQ(sup->TechForm()->TechMemo->Lines()->Count(), 3) << "two paragraphs with an empty line between";
   EXPECT_FALSE(sup->HelpForm()->Visible());
   EXPECT_FALSE(sup->TechForm()->Visible());
@@ -139,8 +151,8 @@ TEST_F(SupporterTest, HelpTextPieces)
   struct Case {
     bool series, multiPort, cards;
   };
-  for (const Case& c : {Case{true, false, false}, Case{false, true, false}, Case{false, false, true},
-                        Case{true, true, true}}) {
+  for (const Case& c :
+      {Case{true, false, false}, Case{false, true, false}, Case{false, false, true}, Case{true, true, true}}) {
     Recreate();
     sup->bSeries = c.series;
     sup->MultiPort = c.multiPort;
@@ -238,7 +250,8 @@ TEST_F(SupporterTest, WindowLayoutsBeforeScaling)
 
   tech->SetClientWidth(405);
   EXPECT_EQ(tech->TechMemo->Width(), 405) << "anchored to all sides";
-  EXPECT_EQ(tech->CloseButton->Left(), (116 + 36) * 405 / 305 - 36) << "anchored to neither side: its centre keeps its proportion";
+  EXPECT_EQ(tech->CloseButton->Left(), (116 + 36) * 405 / 305 - 36)
+      << "anchored to neither side: its centre keeps its proportion";
 }
 
 TEST_F(SupporterTest, TheHelpWindowScalesWithTheScreen)
@@ -246,8 +259,8 @@ TEST_F(SupporterTest, TheHelpWindowScalesWithTheScreen)
   struct Case {
     int width, height, clientWidth, clientHeight;
   };
-  const Case cases[] = {{800, 450, 305, 138}, {640, 480, 305, 138}, {2000, 450, 305, 138},
-                        {1920, 1080, 732, 331}, {1000, 750, 381, 172}};
+  const Case cases[] = {
+      {800, 450, 305, 138}, {640, 480, 305, 138}, {2000, 450, 305, 138}, {1920, 1080, 732, 331}, {1000, 750, 381, 172}};
   for (const Case& c : cases) {
     Recreate();
     Screen->SetSizeOverride(c.width, c.height);
@@ -342,34 +355,34 @@ TEST_F(SupporterTest, AMissingWindowOrButtonIsReportedNotUsed)
     const char* what;
     bool setupFirst;
     void (*act)(TMainForm*);
-    const char* error;  // empty: the handler does nothing
+    const char* error; // empty: the handler does nothing
   };
   const Case cases[] = {
       {"help before the setup", false, [](TMainForm* f) { f->Howtousethisprogram1Click(f->Howtousethisprogram1); },
-       "There is no help window to show"},
+          "There is no help window to show"},
       {"support before the setup", false, [](TMainForm* f) { f->TechnicalSupport1Click(f->TechnicalSupport1); },
-       "There is no technical-support window to show"},
+          "There is no technical-support window to show"},
       {"cards before the setup", false, [](TMainForm* f) { f->DisplayClick(nullptr); }, ""},
       {"help after the host freed it", true,
-       [](TMainForm* f) {
-         delete f->SetSup->HelpForm();
-         f->Howtousethisprogram1Click(f->Howtousethisprogram1);
-       },
-       "There is no help window to show"},
+          [](TMainForm* f) {
+            delete f->SetSup->HelpForm();
+            f->Howtousethisprogram1Click(f->Howtousethisprogram1);
+          },
+          "There is no help window to show"},
       {"support after the host freed it", true,
-       [](TMainForm* f) {
-         delete f->SetSup->TechForm();
-         f->TechnicalSupport1Click(f->TechnicalSupport1);
-       },
-       "There is no technical-support window to show"},
+          [](TMainForm* f) {
+            delete f->SetSup->TechForm();
+            f->TechnicalSupport1Click(f->TechnicalSupport1);
+          },
+          "There is no technical-support window to show"},
       {"the supporter freed", true,
-       [](TMainForm* f) {
-         delete f->SetSup;
-         f->Howtousethisprogram1Click(f->Howtousethisprogram1);
-       },
-       "There is no help window to show"},
+          [](TMainForm* f) {
+            delete f->SetSup;
+            f->Howtousethisprogram1Click(f->Howtousethisprogram1);
+          },
+          "There is no help window to show"},
       {"Close without its button", true, [](TMainForm* f) { f->SetSup->CloseButtonClick(nullptr); },
-       "A Close button was clicked without naming itself"},
+          "A Close button was clicked without naming itself"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -487,8 +500,8 @@ TEST_F(CalibrationTest, SwitchedOnWhileTheHelpIsPendingTheFirstTickOnlyShowsIt)
   EXPECT_EQ(host.begins, 1);
   EXPECT_EQ(host.reads, 4);
   EXPECT_EQ(host.list->Lines()->ToVector(),
-            (std::vector<std::string>{"Channel 0\tvalue 0", "Channel 1\tvalue 1", "Channel 2\tvalue 2",
-                                      "Channel 3\tvalue 3", "e"}));
+      (std::vector<std::string>{
+          "Channel 0\tvalue 0", "Channel 1\tvalue 1", "Channel 2\tvalue 2", "Channel 3\tvalue 3", "e"}));
   EXPECT_FALSE(host.hidden->Visible());
   EXPECT_TRUE(sup->Calibrating());
 }
@@ -501,7 +514,7 @@ TEST_F(CalibrationTest, NoGoodChannelAsksRetryOrCancel)
   Tick();
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text,
-            "Total A/D failure. The card may not be installed, or it may be installed at a different base address.");
+      "Total A/D failure. The card may not be installed, or it may be installed at a different base address.");
   EXPECT_EQ(boxes.boxes[0].caption, "Total A/D failure");
   EXPECT_EQ(boxes.boxes[0].flags, TotalFailureFlags);
   EXPECT_TRUE(sup->Calibrating()) << "Retry goes on";
@@ -637,4 +650,4 @@ TEST(SupporterWithoutControls, PassesCallTheEventsAndWriteNothing)
   delete main;
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,10 @@
 
 namespace {
 
-std::string Name(QAccessibleInterface* node) { return node->text(QAccessible::Name).toStdString(); }
+std::string Name(QAccessibleInterface* node)
+{
+  return node->text(QAccessible::Name).toStdString();
+}
 
 std::vector<QAccessibleInterface*> ChildrenOf(QAccessibleInterface* node)
 {
@@ -56,8 +59,8 @@ protected:
 
 TEST_F(AccessibilityTest, HighlightsAreButtonsNamedAfterTheirPopupsWhereTheyAreDrawn)
 {
-  const std::vector<TBoardHighlight*> highlights{form->ConnectorHighlight0, form->ConnectorHighlight1,
-                                                 form->FilterHighlight};
+  const std::vector<TBoardHighlight*> highlights{
+      form->ConnectorHighlight0, form->ConnectorHighlight1, form->FilterHighlight};
   EXPECT_EQ(board->text(QAccessible::Name), "Photograph of the card");
   EXPECT_EQ(board->role(), QAccessible::Graphic);
   const std::vector<QAccessibleInterface*> children = ChildrenOf(board);
@@ -127,7 +130,7 @@ TEST_F(AccessibilityTest, WindowsAreNamedByTheirTitlesAndTheirPartsAreReached)
   const Case cases[] = {
       {form, "Setup", "QB-6120(A) Settings Program", QAccessible::StaticText},
       {form->SetSup->HelpForm(), "Instructions for Settings utility", "How to use this program",
-       QAccessible::StaticText},
+          QAccessible::StaticText},
       {form->SetSup->TechForm(), "Technical Support", "Close", QAccessible::Button},
   };
   for (const Case& c : cases) {
@@ -163,4 +166,4 @@ TEST(AccessibleWindow, ReplacesAnInterfaceMadeWhileItWasBuilt)
   EXPECT_EQ(Name(window), "Early");
 }
 
-}  // namespace
+} // namespace

@@ -45,7 +45,8 @@ TEST(MainForm, WindowIconShowsTheIconFilesPixels)
 {
   const QImage expected = QImage(MAINICON_PNG_PATH).convertToFormat(QImage::Format_ARGB32);
   ASSERT_FALSE(expected.isNull());
-  const QImage shown = QApplication::windowIcon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage shown =
+      QApplication::windowIcon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(shown.size(), expected.size());
   int differing = 0;
   for (int y = 0; y < expected.height(); ++y)
@@ -58,4 +59,4 @@ TEST(MainForm, WindowIconShowsTheIconFilesPixels)
   EXPECT_EQ(differing, 0);
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,7 @@ std::vector<QPoint> Samples(const QImage& picture)
 }
 
 bool SamplesAgree(const QImage& screen, const QImage& picture, const std::vector<QPoint>& samples, int x, int y,
-                  std::size_t allowedMisses)
+    std::size_t allowedMisses)
 {
   std::size_t misses = 0;
   for (const QPoint& at : samples) {

@@ -98,4 +98,4 @@ TEST(ClassInfo, DefinitionCreatesTheControlsWithTheirProperties)
   EXPECT_FALSE(bar->SizeGrip());
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "support/MakeControl.h"
 #include "vcl/ComCtrls.h"
+#include "support/MakeControl.h"
 #include "vcl/Forms.h"
 #include "vcl/qt/Native.h"
 
@@ -46,7 +46,10 @@ TEST(StatusBar, PanelsBelongToTheBarAndCheckTheirIndex)
   }
 }
 
-TColor PixelAt(TWinControl& control, int x, int y) { return control.BackBuffer()->Canvas()->Pixel(x, y); }
+TColor PixelAt(TWinControl& control, int x, int y)
+{
+  return control.BackBuffer()->Canvas()->Pixel(x, y);
+}
 
 bool HasInk(TWinControl& control, const TRect& area)
 {
@@ -58,7 +61,10 @@ bool HasInk(TWinControl& control, const TRect& area)
 }
 
 // Inside a part, away from its frame.
-TRect Inside(const TRect& r) { return Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2); }
+TRect Inside(const TRect& r)
+{
+  return Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+}
 
 class StatusBarPaint : public ::testing::Test {
 protected:
@@ -139,7 +145,10 @@ constexpr std::string_view HelpRtf =
     "{\\colortbl\\red64\\green64\\blue64;\\red255\\green64\\blue64;}\\pard\\f0\\fs32\\cf0\r\n"
     "{\\b Settings Program}\\par\\par\\fs24\r\nMouse over the {\\cf1 red} circles.\\par\r\n}";
 
-QTextDocument* NativeDocument(TRichEdit* edit) { return static_cast<QTextEdit*>(edit->Native()->Window())->document(); }
+QTextDocument* NativeDocument(TRichEdit* edit)
+{
+  return static_cast<QTextEdit*>(edit->Native()->Window())->document();
+}
 
 QTextCharFormat FormatAt(TRichEdit* edit, int block, int offset)
 {
@@ -249,4 +258,4 @@ TEST_F(RichEdit, BackgroundShowsTheControlsColour)
   EXPECT_TRUE(editor->isReadOnly());
 }
 
-}  // namespace
+} // namespace

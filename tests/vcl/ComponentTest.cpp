@@ -14,9 +14,10 @@ class TTracked : public TComponent {
   VCL_CLASS(TTracked)
 public:
   TTracked(TComponent* owner, std::string label, std::vector<std::string>* log)
-      : TComponent(owner), label_(std::move(label)), log_(log)
-  {
-  }
+      : TComponent(owner),
+        label_(std::move(label)),
+        log_(log)
+  {}
   ~TTracked() override { log_->push_back(label_); }
 
   // By name: the component may be gone by the time the test looks.
@@ -206,4 +207,4 @@ TEST(StringLists, OnChangeFiresOncePerUpdate)
   EXPECT_EQ(listener.senders.size(), 2u);
 }
 
-}  // namespace
+} // namespace

@@ -142,15 +142,13 @@ TEST_P(Anchoring, FollowsTheParentsNewClientSize)
   EXPECT_EQ(child->BoundsRect(), Bounds(20, 10, 50, 30)) << "shrinking back restores the start";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Anchoring,
+INSTANTIATE_TEST_SUITE_P(Rules, Anchoring,
     ::testing::Values(AnchorCase{"LeftTop", {akLeft, akTop}, Bounds(20, 10, 50, 30)},
-                      AnchorCase{"LeftRight", {akLeft, akRight, akTop}, Bounds(20, 10, 150, 30)},
-                      AnchorCase{"RightOnly", {akRight, akTop}, Bounds(120, 10, 50, 30)},
-                      AnchorCase{"AllFour", {akLeft, akTop, akRight, akBottom}, Bounds(20, 10, 150, 90)},
-                      AnchorCase{"BottomOnly", {akBottom}, Bounds(42, 70, 50, 30)},
-                      AnchorCase{"LeftOnly", {akLeft}, Bounds(20, 25, 50, 30)},
-                      AnchorCase{"None", {}, Bounds(42, 25, 50, 30)}),
+        AnchorCase{"LeftRight", {akLeft, akRight, akTop}, Bounds(20, 10, 150, 30)},
+        AnchorCase{"RightOnly", {akRight, akTop}, Bounds(120, 10, 50, 30)},
+        AnchorCase{"AllFour", {akLeft, akTop, akRight, akBottom}, Bounds(20, 10, 150, 90)},
+        AnchorCase{"BottomOnly", {akBottom}, Bounds(42, 70, 50, 30)},
+        AnchorCase{"LeftOnly", {akLeft}, Bounds(20, 25, 50, 30)}, AnchorCase{"None", {}, Bounds(42, 25, 50, 30)}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(Alignment, StacksTopBottomLeftRightThenClient)
@@ -246,4 +244,4 @@ TEST(Controls, CaptionFollowsTheNameOnlyWhileTheyAreEqual)
   EXPECT_EQ(silent.Caption(), "");
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,8 @@
 
 #include <functional>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -42,8 +42,8 @@ TEST_P(FormGeometry, ClientAreaIsTheOuterSizeLessTheFrame)
   EXPECT_EQ(form.ClientHeight(), 118 - MenuBarHeight) << "a menu bar takes client height";
 }
 
-INSTANTIATE_TEST_SUITE_P(BorderStyles, FormGeometry,
-                         ::testing::Values(bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin));
+INSTANTIATE_TEST_SUITE_P(
+    BorderStyles, FormGeometry, ::testing::Values(bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin));
 
 struct Decoration {
   TFormBorderStyle style;
@@ -53,7 +53,10 @@ struct Decoration {
   bool minMax;
 };
 
-void PrintTo(const Decoration& d, std::ostream* os) { *os << "border style " << d.style; }
+void PrintTo(const Decoration& d, std::ostream* os)
+{
+  *os << "border style " << d.style;
+}
 
 class WindowDecoration : public ::testing::TestWithParam<Decoration> {};
 
@@ -81,12 +84,10 @@ TEST_P(WindowDecoration, TitleBarButtonsFollowTheBorderStyle)
 }
 
 INSTANTIATE_TEST_SUITE_P(BorderStyles, WindowDecoration,
-                         ::testing::Values(Decoration{bsNone, Qt::Window, false, false, false},
-                                           Decoration{bsSingle, Qt::Window, true, true, true},
-                                           Decoration{bsSizeable, Qt::Window, true, true, true},
-                                           Decoration{bsDialog, Qt::Dialog, true, true, false},
-                                           Decoration{bsToolWindow, Qt::Tool, true, true, false},
-                                           Decoration{bsSizeToolWin, Qt::Tool, true, true, false}));
+    ::testing::Values(Decoration{bsNone, Qt::Window, false, false, false},
+        Decoration{bsSingle, Qt::Window, true, true, true}, Decoration{bsSizeable, Qt::Window, true, true, true},
+        Decoration{bsDialog, Qt::Dialog, true, true, false}, Decoration{bsToolWindow, Qt::Tool, true, true, false},
+        Decoration{bsSizeToolWin, Qt::Tool, true, true, false}));
 
 struct PlatformCase {
   const char* what;
@@ -94,7 +95,10 @@ struct PlatformCase {
   std::string platform;
 };
 
-void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PlatformCase& c, std::ostream* os)
+{
+  *os << c.what;
+}
 
 class PlatformChoice : public ::testing::TestWithParam<PlatformCase> {};
 
@@ -108,22 +112,17 @@ TEST_P(PlatformChoice, X11FirstOnAWaylandSessionUnlessTheUserChose)
   EXPECT_EQ(PreferredPlatform(lookup), c.platform) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sessions, PlatformChoice,
+INSTANTIATE_TEST_SUITE_P(Sessions, PlatformChoice,
     ::testing::Values(
         PlatformCase{"Wayland with XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, "xcb;wayland"},
         PlatformCase{"session type only",
-                     {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "KDE"}},
-                     "xcb;wayland"},
+            {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":0"}, {"XDG_CURRENT_DESKTOP", "KDE"}}, "xcb;wayland"},
         PlatformCase{"user forces Wayland",
-                     {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}},
-                     ""},
+            {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}}, ""},
         PlatformCase{"user chose offscreen",
-                     {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "offscreen"}},
-                     ""},
+            {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "offscreen"}}, ""},
         PlatformCase{"empty choice counts as none",
-                     {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}},
-                     "xcb;wayland"},
+            {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", ""}}, "xcb;wayland"},
         PlatformCase{"no X server", {{"WAYLAND_DISPLAY", "wayland-0"}}, ""},
         PlatformCase{"empty DISPLAY", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}}, ""},
         PlatformCase{"X11 session", {{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":0"}}, ""},
@@ -325,12 +324,18 @@ struct IdleFaultCase {
   const char* standardError;
 };
 
-void PrintTo(const IdleFaultCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const IdleFaultCase& c, std::ostream* out)
+{
+  *out << c.what;
+}
 
 class IdleFaults : public ::testing::TestWithParam<IdleFaultCase> {};
 
 // The idle entries from Qt: the queue emptied, or one of the idle timers.
-void QueueEmptied() { emit QAbstractEventDispatcher::instance()->aboutToBlock(); }
+void QueueEmptied()
+{
+  emit QAbstractEventDispatcher::instance()->aboutToBlock();
+}
 
 TEST_P(IdleFaults, AnEntryThatFailsAtIdleIsReportedAndIdleRunsAgain)
 {
@@ -371,11 +376,9 @@ TEST_P(IdleFaults, AnEntryThatFailsAtIdleIsReportedAndIdleRunsAgain)
   SetCursorPosOverride(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, IdleFaults,
+INSTANTIATE_TEST_SUITE_P(Reports, IdleFaults,
     ::testing::Values(IdleFaultCase{"shown", false, "entry failed.", ""},
-                      IdleFaultCase{"failing", true, "",
-                                    "An exception could not be reported (entry failed): report failed\n"}),
+        IdleFaultCase{"failing", true, "", "An exception could not be reported (entry failed): report failed\n"}),
     [](const ::testing::TestParamInfo<IdleFaultCase>& param) { return std::string(param.param.what); });
 
 QAction* FindAction(const QString& text)
@@ -441,4 +444,4 @@ TEST(Menus, InsertAndRemoveKeepTheOrder)
   EXPECT_THROW(menu.Items()->Items(2), EListError);
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const Bytes& BoardPhoto() {
+const Bytes& BoardPhoto()
+{
   static const Bytes photo = [] {
     std::ifstream in(BOARD_JPEG_PATH, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -27,7 +28,8 @@ const Bytes& BoardPhoto() {
 
 // libjpeg left at its defaults, which are djpeg's, and the pixel layout done
 // here by hand: an independent decode to compare with.
-Bytes ReferenceDecode(const Bytes& jpeg) {
+Bytes ReferenceDecode(const Bytes& jpeg)
+{
   jpeg_decompress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -62,7 +64,8 @@ struct SyntheticImage {
 
 // Edges and gradients in every channel, so that upsampling and the DCT
 // method show in the decoded pixels.
-Bytes EncodeSynthetic(const SyntheticImage& image) {
+Bytes EncodeSynthetic(const SyntheticImage& image)
+{
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -99,7 +102,8 @@ Bytes EncodeSynthetic(const SyntheticImage& image) {
   return jpeg;
 }
 
-TEST(JpegDecoder, BoardPhotographMatchesReferenceDecode) {
+TEST(JpegDecoder, BoardPhotographMatchesReferenceDecode)
+{
   ASSERT_FALSE(BoardPhoto().empty()) << BOARD_JPEG_PATH;
   const TDecodedJpeg image = DecodeJpeg(BoardPhoto());
   EXPECT_EQ(image.width, 600);
@@ -108,11 +112,15 @@ TEST(JpegDecoder, BoardPhotographMatchesReferenceDecode) {
   EXPECT_TRUE(image.pixels == ReferenceDecode(BoardPhoto()));
 }
 
-void PrintTo(const SyntheticImage& image, std::ostream* out) { *out << image.name; }
+void PrintTo(const SyntheticImage& image, std::ostream* out)
+{
+  *out << image.name;
+}
 
 class SyntheticJpeg : public testing::TestWithParam<SyntheticImage> {};
 
-TEST_P(SyntheticJpeg, MatchesReferenceDecode) {
+TEST_P(SyntheticJpeg, MatchesReferenceDecode)
+{
   const Bytes jpeg = EncodeSynthetic(GetParam());
   const TDecodedJpeg image = DecodeJpeg(jpeg);
   EXPECT_EQ(image.width, GetParam().width);
@@ -123,30 +131,39 @@ TEST_P(SyntheticJpeg, MatchesReferenceDecode) {
 
 // Odd sizes leave partial blocks and partial chroma samples at the edges.
 INSTANTIATE_TEST_SUITE_P(JpegDecoder, SyntheticJpeg,
-                         testing::Values(SyntheticImage{"Grey", 37, 23, JCS_GRAYSCALE, 1, 1},
-                                         SyntheticImage{"Colour420", 37, 23, JCS_RGB, 2, 2},
-                                         SyntheticImage{"Colour422", 41, 19, JCS_RGB, 2, 1}),
-                         [](const auto& param) { return std::string(param.param.name); });
+    testing::Values(SyntheticImage{"Grey", 37, 23, JCS_GRAYSCALE, 1, 1},
+        SyntheticImage{"Colour420", 37, 23, JCS_RGB, 2, 2}, SyntheticImage{"Colour422", 41, 19, JCS_RGB, 2, 1}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // Offset of the first marker segment of the given type, walking the headers.
-std::size_t SegmentOffset(const Bytes& jpeg, std::uint8_t marker) {
+std::size_t SegmentOffset(const Bytes& jpeg, std::uint8_t marker)
+{
   std::size_t offset = 2;
-  while (jpeg.at(offset + 1) != marker) offset += 2 + jpeg.at(offset + 2) * 256 + jpeg.at(offset + 3);
+  while (jpeg.at(offset + 1) != marker)
+    offset += 2 + jpeg.at(offset + 2) * 256 + jpeg.at(offset + 3);
   return offset;
 }
 
-Bytes Truncated(std::size_t size) { return Bytes(BoardPhoto().begin(), BoardPhoto().begin() + size); }
+Bytes Truncated(std::size_t size)
+{
+  return Bytes(BoardPhoto().begin(), BoardPhoto().begin() + size);
+}
 
-Bytes WithByte(std::size_t offset, std::uint8_t value) {
+Bytes WithByte(std::size_t offset, std::uint8_t value)
+{
   Bytes jpeg = BoardPhoto();
   jpeg.at(offset) = value;
   return jpeg;
 }
 
 // The photograph is progressive; its frame header holds precision, height, width.
-std::size_t FrameOffset() { return SegmentOffset(BoardPhoto(), 0xC2); }
+std::size_t FrameOffset()
+{
+  return SegmentOffset(BoardPhoto(), 0xC2);
+}
 
-Bytes WithDimensions(unsigned width, unsigned height) {
+Bytes WithDimensions(unsigned width, unsigned height)
+{
   Bytes jpeg = BoardPhoto();
   const std::size_t frame = FrameOffset();
   jpeg.at(frame + 5) = height >> 8;
@@ -156,7 +173,8 @@ Bytes WithDimensions(unsigned width, unsigned height) {
   return jpeg;
 }
 
-std::string LibraryError(int code, const std::string& text) {
+std::string LibraryError(int code, const std::string& text)
+{
   return "JPEG error #" + std::to_string(code) + ": " + text;
 }
 
@@ -166,13 +184,17 @@ struct BadInput {
   std::string message;
 };
 
-void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
+void PrintTo(const BadInput& input, std::ostream* out)
+{
+  *out << input.name;
+}
 
 const std::string PrematureEnd = "Premature end of JPEG data";
 
 class BadJpeg : public testing::TestWithParam<BadInput> {};
 
-TEST_P(BadJpeg, RaisesEJPEGWithClearMessage) {
+TEST_P(BadJpeg, RaisesEJPEGWithClearMessage)
+{
   const Bytes jpeg = GetParam().make();
   try {
     DecodeJpeg(jpeg);
@@ -182,44 +204,46 @@ TEST_P(BadJpeg, RaisesEJPEGWithClearMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    JpegDecoder, BadJpeg,
-    testing::Values(
-        BadInput{"Empty", [] { return Bytes{}; }, "Not a JPEG image"},
-        BadInput{"PngSignature", [] { return Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}; },
-                 "Not a JPEG image"},
+INSTANTIATE_TEST_SUITE_P(JpegDecoder, BadJpeg,
+    testing::Values(BadInput{"Empty", [] { return Bytes{}; }, "Not a JPEG image"},
+        BadInput{"PngSignature",
+            [] {
+              return Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+            },
+            "Not a JPEG image"},
         BadInput{"StartMarkerOnly", [] { return Truncated(2); }, PrematureEnd},
-        BadInput{"CutInProfile", [] { return Truncated(SegmentOffset(BoardPhoto(), 0xE2) + 100); },
-                 PrematureEnd},
+        BadInput{"CutInProfile", [] { return Truncated(SegmentOffset(BoardPhoto(), 0xE2) + 100); }, PrematureEnd},
         BadInput{"CutAfterFrameHeader", [] { return Truncated(FrameOffset() + 19); }, PrematureEnd},
         BadInput{"CutMidScan", [] { return Truncated(BoardPhoto().size() / 2); }, PrematureEnd},
         BadInput{"CutBeforeEndMarker", [] { return Truncated(BoardPhoto().size() - 2); }, PrematureEnd},
-        BadInput{"UnknownMarker",
-                 [] { return WithByte(SegmentOffset(BoardPhoto(), 0xDB) + 1, 0x02); },
-                 LibraryError(JERR_UNKNOWN_MARKER, "Unsupported marker type 0x02")},
+        BadInput{"UnknownMarker", [] { return WithByte(SegmentOffset(BoardPhoto(), 0xDB) + 1, 0x02); },
+            LibraryError(JERR_UNKNOWN_MARKER, "Unsupported marker type 0x02")},
         BadInput{"TwelveBitPrecision", [] { return WithByte(FrameOffset() + 4, 12); },
-                 LibraryError(JERR_BAD_PRECISION, "Unsupported JPEG data precision 12")},
+            LibraryError(JERR_BAD_PRECISION, "Unsupported JPEG data precision 12")},
         BadInput{"ZeroWidth", [] { return WithDimensions(0, 414); },
-                 LibraryError(JERR_EMPTY_IMAGE, "Empty JPEG image (DNL not supported)")},
-        BadInput{"SideTooLong", [] { return WithDimensions(MaxJpegSide + 1, 1); },
-                 "JPEG image too large: 16385 x 1 pixels"},
+            LibraryError(JERR_EMPTY_IMAGE, "Empty JPEG image (DNL not supported)")},
+        BadInput{
+            "SideTooLong", [] { return WithDimensions(MaxJpegSide + 1, 1); }, "JPEG image too large: 16385 x 1 pixels"},
         BadInput{"AreaTooLarge", [] { return WithDimensions(MaxJpegSide, MaxJpegSide); },
-                 "JPEG image too large: 16384 x 16384 pixels"},
-        BadInput{"Cmyk", [] { return EncodeSynthetic({"", 16, 16, JCS_CMYK, 1, 1}); },
-                 "CMYK JPEG images are not supported"}),
+            "JPEG image too large: 16384 x 16384 pixels"},
+        BadInput{"Cmyk",
+            [] {
+              return EncodeSynthetic({"", 16, 16, JCS_CMYK, 1, 1});
+            },
+            "CMYK JPEG images are not supported"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Whatever a damaged byte does, the decoder either decodes or raises EJPEG:
 // never a crash, an exit or (under the sanitizers) a leak.
-TEST(JpegDecoder, DamagedBytesDecodeOrRaise) {
+TEST(JpegDecoder, DamagedBytesDecodeOrRaise)
+{
   const std::size_t size = BoardPhoto().size();
   for (std::size_t offset = 2; offset < size; offset += size / 61) {
     const Bytes jpeg = WithByte(offset, BoardPhoto()[offset] ^ 0xA5);
     try {
       EXPECT_EQ(DecodeJpeg(jpeg).pixels.size(), 600u * 414 * 4) << "at " << offset;
-    } catch (const EJPEG&) {
-    }
+    } catch (const EJPEG&) {}
   }
 }
 
-}  // namespace
+} // namespace

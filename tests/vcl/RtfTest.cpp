@@ -9,8 +9,8 @@ void PrintTo(const TRtfRun& run, std::ostream* os)
 {
   const TRtfFormat& format = run.format;
   *os << '"' << run.text << "\" " << format.fontName << ' ' << format.halfPoints << (format.bold ? " bold" : "")
-      << (format.italic ? " italic" : "") << (format.underline ? " underline" : "") << " rgb("
-      << +format.color.red << ',' << +format.color.green << ',' << +format.color.blue << ')';
+      << (format.italic ? " italic" : "") << (format.underline ? " underline" : "") << " rgb(" << +format.color.red
+      << ',' << +format.color.green << ',' << +format.color.blue << ')';
 }
 
 namespace {
@@ -72,17 +72,31 @@ std::string HelpText(bool multiPort)
   text += "VORAN";
   text += " ";
   text += "QB-6120(A)";
-  text += R"( Settings Program}\par\par\fs24)" "\r\n";
-  text += R"(This program will help you configure the option jumpers and settings associated with this product. You should have the product in-hand when first using this program.\par\par)" "\r\n";
-  text += R"({\cf1\fs24\b Yellow circles} provide information on configuring jumpers and switches.\par\par)" "\r\n";
-  text += R"({\cf2\fs24\b Blue circles} are informational only. They provide information on standard and optional features of the product family.\par\par)" "\r\n";
-  text += R"({\cf3\fs24\b Red circles} handle calibration and types of configuration that require actually controlling the hardware device. Run this settings program again once the card is installed. )";
-  text += R"(Repeat the {\cf1 setup circles} (using the same settings) to configure this program, then perform the {\cf3 calibration circles}.\par\par)" "\r\n";
-  text += R"(Mouse over the highlight circles to see configuration or information popups for {\cf1 setup}, {\cf2 features}, and {\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. )";
-  text += R"(You can have all or as many of these popups onscreen at the same time as you desire.\par\par)" "\r\n";
+  text += R"( Settings Program}\par\par\fs24)"
+          "\r\n";
+  text +=
+      R"(This program will help you configure the option jumpers and settings associated with this product. You should have the product in-hand when first using this program.\par\par)"
+      "\r\n";
+  text += R"({\cf1\fs24\b Yellow circles} provide information on configuring jumpers and switches.\par\par)"
+          "\r\n";
+  text +=
+      R"({\cf2\fs24\b Blue circles} are informational only. They provide information on standard and optional features of the product family.\par\par)"
+      "\r\n";
+  text +=
+      R"({\cf3\fs24\b Red circles} handle calibration and types of configuration that require actually controlling the hardware device. Run this settings program again once the card is installed. )";
+  text +=
+      R"(Repeat the {\cf1 setup circles} (using the same settings) to configure this program, then perform the {\cf3 calibration circles}.\par\par)"
+      "\r\n";
+  text +=
+      R"(Mouse over the highlight circles to see configuration or information popups for {\cf1 setup}, {\cf2 features}, and {\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. )";
+  text += R"(You can have all or as many of these popups onscreen at the same time as you desire.\par\par)"
+          "\r\n";
   if (multiPort) {
-    text += R"({\fs32\b Note:} Make sure to set the jumpers for each option group \emdash  the configuration options for each port are handled identically; )";
-    text += R"(this program only shows the setup once, but you need to perform this setup for each group of options on your device.\par\par)" "\r\n";
+    text +=
+        R"({\fs32\b Note:} Make sure to set the jumpers for each option group \emdash  the configuration options for each port are handled identically; )";
+    text +=
+        R"(this program only shows the setup once, but you need to perform this setup for each group of options on your device.\par\par)"
+        "\r\n";
   }
   text += "}";
   return text;
@@ -98,34 +112,29 @@ TEST(RtfHelpText, ReadsEveryParagraphInItsFormat)
       {},
       {{"This program will help you configure the option jumpers and settings associated with this product. You "
         "should have the product in-hand when first using this program.",
-        body}},
+          body}},
       {},
-      {{"Yellow circles", Verdana(Yellow, true)},
-       {" provide information on configuring jumpers and switches.", body}},
+      {{"Yellow circles", Verdana(Yellow, true)}, {" provide information on configuring jumpers and switches.", body}},
       {},
       {{"Blue circles", Verdana(Blue, true)},
-       {" are informational only. They provide information on standard and optional features of the product "
-        "family.",
-        body}},
+          {" are informational only. They provide information on standard and optional features of the product "
+           "family.",
+              body}},
       {},
       {{"Red circles", Verdana(Red, true)},
-       {" handle calibration and types of configuration that require actually controlling the hardware device. Run "
-        "this settings program again once the card is installed. Repeat the ",
-        body},
-       {"setup circles", Verdana(Yellow)},
-       {" (using the same settings) to configure this program, then perform the ", body},
-       {"calibration circles", Verdana(Red)},
-       {".", body}},
+          {" handle calibration and types of configuration that require actually controlling the hardware device. Run "
+           "this settings program again once the card is installed. Repeat the ",
+              body},
+          {"setup circles", Verdana(Yellow)},
+          {" (using the same settings) to configure this program, then perform the ", body},
+          {"calibration circles", Verdana(Red)}, {".", body}},
       {},
       {{"Mouse over the highlight circles to see configuration or information popups for ", body},
-       {"setup", Verdana(Yellow)},
-       {", ", body},
-       {"features", Verdana(Blue)},
-       {", and ", body},
-       {"calibration", Verdana(Red)},
-       {". Click a highlight circle to make its popup remain on-screen. You can have all or as many of these popups "
-        "onscreen at the same time as you desire.",
-        body}},
+          {"setup", Verdana(Yellow)}, {", ", body}, {"features", Verdana(Blue)}, {", and ", body},
+          {"calibration", Verdana(Red)},
+          {". Click a highlight circle to make its popup remain on-screen. You can have all or as many of these popups "
+           "onscreen at the same time as you desire.",
+              body}},
       {},
   };
   ASSERT_EQ(RunsOf(document), expected);
@@ -145,7 +154,7 @@ TEST(RtfHelpText, MultiPortNoteKeepsOneBlankAfterTheEmDash)
       {" Make sure to set the jumpers for each option group \u2014 the configuration options for each port are "
        "handled identically; this program only shows the setup once, but you need to perform this setup for each "
        "group of options on your device.",
-       Verdana(Grey)},
+          Verdana(Grey)},
   };
   EXPECT_EQ(document.paragraphs[12].runs, expected);
   EXPECT_TRUE(document.paragraphs[13].runs.empty());
@@ -190,7 +199,11 @@ TEST(RtfText, DecodesEscapesSpecialCharactersAndUnicode)
 TEST(RtfText, EscapedTextReadsBackAsWritten)
 {
   const std::string texts[] = {
-      "plain", "a\\b{c}d", "Caf\u00E9 \u20AC", "\uFF21 beyond 32767", "\U0001F600 astral",
+      "plain",
+      "a\\b{c}d",
+      "Caf\u00E9 \u20AC",
+      "\uFF21 beyond 32767",
+      "\U0001F600 astral",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -210,9 +223,15 @@ TEST(RtfText, EscapingKeepsAsciiAndWritesOtherCharactersAsUnicodeEscapes)
 constexpr const char* Header =
     R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil Arial;}{\f1\fmodern Courier New;}}{\colortbl;\red255\green0\blue0;})";
 
-TRtfDocument ParseBody(const std::string& body) { return ParseRtf(Header + body + "}"); }
+TRtfDocument ParseBody(const std::string& body)
+{
+  return ParseRtf(Header + body + "}");
+}
 
-TRtfFormat Arial() { return Format("Arial"); }
+TRtfFormat Arial()
+{
+  return Format("Arial");
+}
 
 TEST(RtfFormat, GroupEndRestoresTheOuterFormat)
 {
@@ -253,8 +272,7 @@ TEST(RtfFormat, UnknownFontsAndColoursFallBackToDefaults)
 
 TEST(RtfFormat, DefaultFontComesFromDeff)
 {
-  const TRtfDocument document =
-      ParseRtf(R"({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}x\plain y})");
+  const TRtfDocument document = ParseRtf(R"({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}x\plain y})");
 
   EXPECT_EQ(document.defaultFont, "Courier New");
   const std::vector<TRuns> expected = {{{"xy", Format("Courier New")}}};

@@ -1,8 +1,8 @@
+#include "vcl/StdCtrls.h"
 #include "support/MakeControl.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
 #include "vcl/Windows.h"
 #include "vcl/qt/Native.h"
 
@@ -34,7 +34,10 @@ struct ClickLog {
   void Fails(TObject*) { throw EInvalidOperation("Start failed"); }
 };
 
-QWidget* NativeOf(TWinControl* control) { return control->Native()->Window(); }
+QWidget* NativeOf(TWinControl* control)
+{
+  return control->Native()->Window();
+}
 
 void ShowActive(TForm& form)
 {
@@ -149,7 +152,10 @@ TEST_F(DialogKeys, OnlyVisibleEnabledButtonsArePressedFirstInChildOrder)
   EXPECT_THAT(Press(readOnlyMemo, Qt::Key_Escape), IsEmpty());
 }
 
-QString NativeText(TMemo* memo) { return static_cast<QPlainTextEdit*>(NativeOf(memo))->toPlainText(); }
+QString NativeText(TMemo* memo)
+{
+  return static_cast<QPlainTextEdit*>(NativeOf(memo))->toPlainText();
+}
 
 TEST(Memo, LinesAreTheTextAndShowInTheEditor)
 {
@@ -464,4 +470,4 @@ TEST(Surface, APaintWritesOnlyInsideTheAreaToPaint)
   EXPECT_EQ(window.At(2, 2), clFuchsia) << "outside the label, nothing was painted again";
 }
 
-}  // namespace
+} // namespace

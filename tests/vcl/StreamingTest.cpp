@@ -103,9 +103,10 @@ public:
 
   static const TClassInfo& StaticClassInfo()
   {
-    static const TClassInfo info("TTestRoot", &TComponent::StaticClassInfo(), FactoryOf<TTestRoot>(), {
-        {"Caption", Prop::String(&TTestRoot::SetCaption)},
-    });
+    static const TClassInfo info("TTestRoot", &TComponent::StaticClassInfo(), FactoryOf<TTestRoot>(),
+        {
+            {"Caption", Prop::String(&TTestRoot::SetCaption)},
+        });
     return info;
   }
 
@@ -127,27 +128,29 @@ protected:
 
 const TClassInfo& TTestItem::StaticClassInfo()
 {
-  static const TClassInfo info("TTestItem", &TComponent::StaticClassInfo(), FactoryOf<TTestItem>(), {
-      {"Count", Prop::Integer(&TTestItem::SetCount)},
-      {"Ratio", Prop::Setter(&TTestItem::SetRatio, ValueAsFloat)},
-      {"Caption", Prop::String(&TTestItem::SetCaption)},
-      {"Enabled", Prop::Boolean(&TTestItem::SetEnabled)},
-      {"Kind", Prop::Enum(&TTestItem::SetKind, {{"tkSmall", tkSmall}, {"tkBig", tkBig}})},
-      {"Options", Prop::Set(&TTestItem::SetOptions,
-                            {{"toFirst", toFirst}, {"toSecond", toSecond}, {"toThird", toThird}})},
-      {"Font.Height", Prop::Integer(&TTestItem::SetFontHeight)},
-      {"Lines.Strings", Prop::Strings(&TTestItem::Lines)},
-      {"Data", Prop::Setter(&TTestItem::SetData,
-                            [](const TValue& value) {
-                              if (value.kind != TValue::Kind::Binary)
-                                throw EReadError("Binary data expected");
-                              return value.bytes;
-                            })},
-      {"Buddy", Prop::Reference(&TTestItem::SetBuddy)},
-      {"Pick", Prop::Integer(&TTestItem::SetPick)},
-      {"FailLoaded", Prop::Integer(&TTestItem::SetFailLoaded)},
-      {"OnClick", Prop::Event(&TTestItem::OnClick)},
-  });
+  static const TClassInfo info("TTestItem", &TComponent::StaticClassInfo(), FactoryOf<TTestItem>(),
+      {
+          {"Count", Prop::Integer(&TTestItem::SetCount)},
+          {"Ratio", Prop::Setter(&TTestItem::SetRatio, ValueAsFloat)},
+          {"Caption", Prop::String(&TTestItem::SetCaption)},
+          {"Enabled", Prop::Boolean(&TTestItem::SetEnabled)},
+          {"Kind", Prop::Enum(&TTestItem::SetKind, {{"tkSmall", tkSmall}, {"tkBig", tkBig}})},
+          {"Options",
+              Prop::Set(&TTestItem::SetOptions, {{"toFirst", toFirst}, {"toSecond", toSecond}, {"toThird", toThird}})},
+          {"Font.Height", Prop::Integer(&TTestItem::SetFontHeight)},
+          {"Lines.Strings", Prop::Strings(&TTestItem::Lines)},
+          {"Data",
+              Prop::Setter(&TTestItem::SetData,
+                  [](const TValue& value) {
+                    if (value.kind != TValue::Kind::Binary)
+                      throw EReadError("Binary data expected");
+                    return value.bytes;
+                  })},
+          {"Buddy", Prop::Reference(&TTestItem::SetBuddy)},
+          {"Pick", Prop::Integer(&TTestItem::SetPick)},
+          {"FailLoaded", Prop::Integer(&TTestItem::SetFailLoaded)},
+          {"OnClick", Prop::Event(&TTestItem::OnClick)},
+      });
   return info;
 }
 
@@ -212,9 +215,9 @@ end)");
 
   EXPECT_EQ(root.Name(), "Form1");
   EXPECT_EQ(root.caption, "Main");
-  EXPECT_THAT(root.log, ElementsAre("Panel1 in Form1", "Button1 in Panel1", "Button2 in Panel1", "Item3 in Form1",
-                                    "loaded Form1", "loaded Panel1", "loaded Button1", "loaded Button2",
-                                    "loaded Item3"));
+  EXPECT_THAT(root.log,
+      ElementsAre("Panel1 in Form1", "Button1 in Panel1", "Button2 in Panel1", "Item3 in Form1", "loaded Form1",
+          "loaded Panel1", "loaded Button1", "loaded Button2", "loaded Item3"));
   ASSERT_EQ(root.ComponentCount(), 4);
   EXPECT_EQ(root.Components(0), root.Panel1);
   EXPECT_EQ(Item("Button1")->parent, root.Panel1);
@@ -324,7 +327,8 @@ std::string Nested(int depth)
 TEST_F(StreamingTest, RejectsMalformedDefinitionsLeavingNothingBehind)
 {
   const auto item = [](const std::string& body) {
-    return "object Form1: TTestRoot\n  object Item1: TTestItem\n" + body + "\n  end\n  object Item2: TTestItem\n  end\nend";
+    return "object Form1: TTestRoot\n  object Item1: TTestItem\n" + body +
+        "\n  end\n  object Item2: TTestItem\n  end\nend";
   };
   const std::pair<std::string, std::string> cases[] = {
       {"object Form1: TTestRoot\n  object X1: TNope\n  end\nend", "Line 2: Form1.X1: Unknown class TNope"},
@@ -341,14 +345,15 @@ TEST_F(StreamingTest, RejectsMalformedDefinitionsLeavingNothingBehind)
       {item("    Caption = 'abc"), "Line 3: Form1.Item1.Caption: Unterminated string"},
       {item("    Data = { 0A1 }"), "Line 3: Form1.Item1.Data: Bad binary data: odd number of hex digits"},
       {item("    Data = {\n 0G }"), "Line 4: Form1.Item1.Data: Bad binary data: hex digit expected, found 'G'"},
-      {"object Form1: TTestRoot\n  Caption = { 0A", "Line 2: Form1.Caption: Bad binary data: '}' expected, found end of text"},
+      {"object Form1: TTestRoot\n  Caption = { 0A",
+          "Line 2: Form1.Caption: Bad binary data: '}' expected, found end of text"},
       {item("    Lines.Strings = ( 'a' 3 )"), "Line 3: Form1.Item1.Lines.Strings: String or ')' expected, found '3'"},
       {item("    Caption = 'a' +\n  end"), "Line 4: Form1.Item1.Caption: String after '+' expected, found 'end'"},
       {item("    Count = 99999999999999999999"), "Form1.Item1.Count: Number out of range"},
       {item("    Lines = < >"), "Line 3: Form1.Item1.Lines: Collections are not supported"},
       {"object Form1: TOther\nend", "Line 1: Form1: Class TTestRoot expected, found TOther"},
       {"object Form1: TTestRoot\n  object Item1: TTestItem\n  end\n  object item1: TTestItem\n  end\nend",
-       "Line 4: Form1.item1: A component named item1 already exists"},
+          "Line 4: Form1.item1: A component named item1 already exists"},
       {"inherited Form1: TTestRoot\nend", "Line 1: 'inherited' is not supported"},
       {"object Form1: TTestRoot\n  Caption =", "Line 2: Form1.Caption: Value expected, found end of text"},
       {"object Form1: TTestRoot\nend\nextra", "Line 3: End of text expected, found 'extra'"},
@@ -389,4 +394,4 @@ TEST_F(StreamingTest, EveryTruncationReadsOrFailsCleanly)
   }
 }
 
-}  // namespace
+} // namespace

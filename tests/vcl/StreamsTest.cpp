@@ -64,4 +64,4 @@ TEST(StringsLoadFromStream, ReplacesTheLinesWithTheRestOfTheStream)
   EXPECT_EQ(lines.Count(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -98,32 +98,26 @@ TEST(TabOrder, DecidesTheFirstFocusAndTheWalkOfTab)
   };
   const Case cases[] = {
       {"a button given tab order 0 before its parent goes before the read-only text made first",
-       {{"HelpRich", Kind::ReadOnlyRich}, {"StartButton", Kind::Button, 0, true}},
-       {"StartButton", "HelpRich", "StartButton"}},
+          {{"HelpRich", Kind::ReadOnlyRich}, {"StartButton", Kind::Button, 0, true}},
+          {"StartButton", "HelpRich", "StartButton"}},
       {"orders read as a definition sets them",
-       {{"ChannelList", Kind::ReadOnlyMemo, 1}, {"StartButton", Kind::Button, 0}},
-       {"StartButton", "ChannelList", "StartButton"}},
+          {{"ChannelList", Kind::ReadOnlyMemo, 1}, {"StartButton", Kind::Button, 0}},
+          {"StartButton", "ChannelList", "StartButton"}},
       {"a read-only memo first in tab order leaves the first focus to the button",
-       {{"TechMemo", Kind::ReadOnlyMemo}, {"CloseButton", Kind::Button}},
-       {"CloseButton", "TechMemo", "CloseButton"}},
-      {"an editable memo takes the first focus",
-       {{"Memo", Kind::Memo}, {"Button", Kind::Button}},
-       {"Memo", "Button", "Memo"}},
-      {"with only read-only editors the first one takes it",
-       {{"One", Kind::ReadOnlyMemo}, {"Two", Kind::ReadOnlyRich}},
-       {"One", "Two", "One"}},
+          {{"TechMemo", Kind::ReadOnlyMemo}, {"CloseButton", Kind::Button}},
+          {"CloseButton", "TechMemo", "CloseButton"}},
+      {"an editable memo takes the first focus", {{"Memo", Kind::Memo}, {"Button", Kind::Button}},
+          {"Memo", "Button", "Memo"}},
+      {"with only read-only editors the first one takes it", {{"One", Kind::ReadOnlyMemo}, {"Two", Kind::ReadOnlyRich}},
+          {"One", "Two", "One"}},
       {"orders set in reverse after every control is placed",
-       {{"A", Kind::Button, 2}, {"B", Kind::Button, 1}, {"C", Kind::Button, 0}},
-       {"C", "B", "A", "C"}},
+          {{"A", Kind::Button, 2}, {"B", Kind::Button, 1}, {"C", Kind::Button, 0}}, {"C", "B", "A", "C"}},
       {"a control that is no tab stop is skipped",
-       {{"A", Kind::Button, -1, false, false}, {"B", Kind::Button}, {"C", Kind::Button}},
-       {"B", "C", "B"}},
+          {{"A", Kind::Button, -1, false, false}, {"B", Kind::Button}, {"C", Kind::Button}}, {"B", "C", "B"}},
       {"a container's controls follow it in the walk",
-       {{"A", Kind::Button},
-        {"Panel", Kind::Panel, -1, false, false},
-        {"Inner", Kind::Button, -1, false, true, "Panel"},
-        {"B", Kind::Button, 0}},
-       {"B", "A", "Inner", "B"}},
+          {{"A", Kind::Button}, {"Panel", Kind::Panel, -1, false, false},
+              {"Inner", Kind::Button, -1, false, true, "Panel"}, {"B", Kind::Button, 0}},
+          {"B", "A", "Inner", "B"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FocusSequence(c.controls, c.focus.size()), c.focus) << c.what;
@@ -173,4 +167,4 @@ end)");
   EXPECT_THAT(names, ElementsAre("C", "B", "A"));
 }
 
-}  // namespace
+} // namespace

@@ -104,7 +104,7 @@ QFont ToQFont(const TFont& font);
 // Text that a paint at a device pixel ratio above 1 draws over the scaled
 // back buffer afterwards, at full resolution, so that it stays crisp.
 struct TDeferredText {
-  QPoint at;  // baseline start, in the buffer's pixels
+  QPoint at; // baseline start, in the buffer's pixels
   QString text;
   QFont font;
   QColor color;
