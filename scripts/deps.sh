@@ -15,7 +15,7 @@ list_packages() {
     run) echo cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev ;;
     test)
       list_packages run
-      echo libgtest-dev libgmock-dev libjpeg-turbo-progs \
+      echo libgtest-dev libgmock-dev clang-format libjpeg-turbo-progs \
         xvfb openbox xdotool x11-utils imagemagick desktop-file-utils \
         dpkg-dev file lintian appstream \
         weston xwayland qt6-wayland
