@@ -23,7 +23,7 @@ enum class Kind { Button, Memo, ReadOnlyMemo, ReadOnlyRich, Panel };
 
 // One control of a case; `order` is set before the control gets its parent
 // when `early`, else once every control stands on the form.
-struct Spec {
+struct Row {
   std::string name;
   Kind kind;
   int order = -1;
@@ -61,23 +61,23 @@ std::string FocusedName()
 // Builds the controls on a new form, shows and activates it, then presses
 // Tab once less than the expected sequence is long. Returns the names of the
 // focused controls: the first focus, then after each Tab.
-std::vector<std::string> FocusSequence(const std::vector<Spec>& specs, std::size_t length)
+std::vector<std::string> FocusSequence(const std::vector<Row>& rows, std::size_t length)
 {
   TForm form(nullptr);
   std::vector<TWinControl*> controls;
-  for (const Spec& spec : specs) {
-    TWinControl* control = Create(spec.kind, &form);
-    control->SetName(spec.name);
-    control->SetTabStop(spec.stop);
-    if (spec.early)
-      control->SetTabOrder(spec.order);
-    TWinControl* parent = spec.parent.empty() ? &form : static_cast<TWinControl*>(form.FindComponent(spec.parent));
+  for (const Row& row : rows) {
+    TWinControl* control = Create(row.kind, &form);
+    control->SetName(row.name);
+    control->SetTabStop(row.stop);
+    if (row.early)
+      control->SetTabOrder(row.order);
+    TWinControl* parent = row.parent.empty() ? &form : static_cast<TWinControl*>(form.FindComponent(row.parent));
     control->SetParent(parent);
     controls.push_back(control);
   }
-  for (std::size_t i = 0; i < specs.size(); ++i)
-    if (!specs[i].early && specs[i].order >= 0)
-      controls[i]->SetTabOrder(specs[i].order);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i].early && rows[i].order >= 0)
+      controls[i]->SetTabOrder(rows[i].order);
   form.Show();
   form.Native()->Window()->activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(form.Native()->Window()));
@@ -93,7 +93,7 @@ TEST(TabOrder, DecidesTheFirstFocusAndTheWalkOfTab)
 {
   struct Case {
     const char* what;
-    std::vector<Spec> controls;
+    std::vector<Row> controls;
     std::vector<std::string> focus;
   };
   const Case cases[] = {
