@@ -64,15 +64,7 @@ const TClassInfo& TBoardHighlight::StaticClassInfo()
           {"RadioPanel", Prop::Reference(&TBoardHighlight::ChangeRadioPanel)},
           {"Title", Prop::String(&TBoardHighlight::ApplyTitle)},
       },
-      {
-          "Tag",
-          "Left",
-          "Top",
-          "Width",
-          "Height",
-          "Cursor",
-          "Hint",
-          "HelpContext",
+      PublishedByEveryControlAnd({
           "Align",
           "Anchors",
           "Enabled",
@@ -84,7 +76,7 @@ const TClassInfo& TBoardHighlight::StaticClassInfo()
           "OnMouseDown",
           "OnMouseMove",
           "OnMouseUp",
-      });
+      }));
   return info;
 }
 

@@ -74,15 +74,7 @@ const TClassInfo& TBoardImage::StaticClassInfo()
                 static_cast<TBoardImage&>(instance).Picture()->LoadFromData(value.bytes);
               }},
       },
-      {
-          "Tag",
-          "Left",
-          "Top",
-          "Width",
-          "Height",
-          "Cursor",
-          "Hint",
-          "HelpContext",
+      PublishedByEveryControlAnd({
           "Align",
           "Anchors",
           "AutoSize",
@@ -97,7 +89,7 @@ const TClassInfo& TBoardImage::StaticClassInfo()
           "OnMouseDown",
           "OnMouseMove",
           "OnMouseUp",
-      });
+      }));
   return info;
 }
 

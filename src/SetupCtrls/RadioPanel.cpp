@@ -35,15 +35,7 @@ const TClassInfo& TRadioPanel::StaticClassInfo()
           {"OnActivate", Prop::Event(&TRadioPanel::OnActivate)},
           {"OnDeactivate", Prop::Event(&TRadioPanel::OnDeactivate)},
       },
-      {
-          "Tag",
-          "Left",
-          "Top",
-          "Width",
-          "Height",
-          "Cursor",
-          "Hint",
-          "HelpContext",
+      PublishedByEveryControlAnd({
           "Align",
           "BevelInner",
           "BevelOuter",
@@ -76,7 +68,7 @@ const TClassInfo& TRadioPanel::StaticClassInfo()
           "OnMouseMove",
           "OnMouseUp",
           "OnResize",
-      });
+      }));
   return info;
 }
 

@@ -22,6 +22,13 @@ const TEnumNames<TAnchorKind> AnchorNames = {
     {"akBottom", akBottom},
 };
 
+TPropertyNames PublishedByEveryControlAnd(TPropertyNames more)
+{
+  TPropertyNames names = {"Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext"};
+  names.insert(names.end(), more.begin(), more.end());
+  return names;
+}
+
 namespace {
 
 const TEnumNames<TFontStyle> FontStyleNames = {

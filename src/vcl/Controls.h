@@ -36,6 +36,10 @@ enum TAccessibleRole { arClient, arStaticText, arButton, arGraphic };
 extern const TEnumNames<TAlign> AlignNames;
 extern const TEnumNames<TAnchorKind> AnchorNames;
 
+// What every control publishes, followed by `more`: the list a class starts
+// from when it hides the rest of its ancestors' properties.
+TPropertyNames PublishedByEveryControlAnd(TPropertyNames more);
+
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };

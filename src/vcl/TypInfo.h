@@ -7,6 +7,7 @@
 #include <set>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // A property value as a stored definition writes it.
 struct TValue {
@@ -33,7 +34,7 @@ public:
 // the value does not fit the property.
 using TPropertySetter = std::function<void(TPersistent& instance, const TValue& value, TReadContext& context)>;
 using TPropertyList = std::initializer_list<std::pair<const char*, TPropertySetter>>;
-using TPropertyNames = std::initializer_list<const char*>;
+using TPropertyNames = std::vector<const char*>;
 
 // A class as the stored definition reader knows it: name, how to create one,
 // and its published properties (dotted names for sub-properties).
