@@ -1,9 +1,9 @@
 #include "ExampleHost/ExampleForm.h"
 
 #include "LLKPXWDM/LLKPXWDM.h"
+#include "support/LibraryHolds.h"
 #include "support/MessageBoxRecorder.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,22 +13,6 @@
 // once more.
 
 namespace {
-
-// Lets go of the holds on the library one at a time and counts them.
-int ReleaseAllOpens()
-{
-  constexpr int MostHolds = 16;
-  int opens = 0;
-  while (opens < MostHolds) {
-    void* library = dlopen("libKPXWDM.so", RTLD_NOW | RTLD_NOLOAD);
-    if (library == nullptr)
-      break;
-    dlclose(library);
-    dlclose(library);
-    ++opens;
-  }
-  return opens;
-}
 
 TEST(ExampleHostDriver, CalibrationLoadsTheDriverLibraryOnce)
 {
@@ -43,7 +27,7 @@ TEST(ExampleHostDriver, CalibrationLoadsTheDriverLibraryOnce)
   unsetenv("KPXWDM_SIM_CARDS");
   EXPECT_FALSE(LLKPXWDM::DriverLoaded());
   EXPECT_EQ(form.ChannelList->Lines()->Get(0), "Channel 0\t0x0100 (0.625 V)") << "the passes read the card";
-  EXPECT_EQ(ReleaseAllOpens(), 1);
+  EXPECT_EQ(ReleaseAllOpens("libKPXWDM.so"), 1);
 }
 
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LLKPXWDM/LLKPXWDM.h"
+#include "support/LibraryHolds.h"
 #include "vcl/Windows.h"
 
 // The binding keeps its state for the life of the process, so each process
@@ -109,24 +110,6 @@ FARPROC ExportedAddress(std::string_view name)
   return address;
 }
 
-// The system counts the holds on a library; this lets go of them one at a
-// time until the loader unloads it, so it is the last thing a test does. A
-// library the loader refuses to unload would keep it going, hence the bound.
-int ReleaseAllOpens()
-{
-  constexpr int kMostHolds = 16;
-  int opens = 0;
-  while (opens < kMostHolds) {
-    void* library = dlopen(kLibraryFileName, RTLD_NOW | RTLD_NOLOAD);
-    if (library == nullptr)
-      break;
-    dlclose(library);
-    dlclose(library);
-    ++opens;
-  }
-  return opens;
-}
-
 void ExpectEntryPointsOf(const LibraryVariant& variant)
 {
   for (const auto& [name, address] : BoundEntries()) {
@@ -163,7 +146,7 @@ TEST(LLKPXWDMBinding, LoadsWhatTheLibraryVariantOffers)
 
   LLKPXWDM::LoadDriver();
   EXPECT_EQ(LLKPXWDM::DriverLoaded(), complete);
-  EXPECT_EQ(ReleaseAllOpens(), variant->opensAfterTwoLoads);
+  EXPECT_EQ(ReleaseAllOpens(kLibraryFileName), variant->opensAfterTwoLoads);
 }
 
 } // namespace
