@@ -66,7 +66,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "Install them with: sudo apt-get update && sudo ${install[*]}" >&2
   exit 1
 fi
-echo "Installing: ${missing[*]}"
+echo "Installing ${#missing[@]} Debian packages with apt-get: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
+apt-get update
 "${install[@]}"
