@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Makes the Debian packages from a release build, checks them with lintian and
 # the AppStream validator, extracts them and starts the extracted program.
-#   package.sh CMAKE CPACK SOURCE_DIR BUILD_DIR BUILD_TYPE
-# A build of another type gets a release build of the packaged targets beside
-# it, in BUILD_DIR/package-release, kept so that later runs only rebuild what
-# changed.
+#   package.sh build|check CMAKE CPACK SOURCE_DIR BUILD_DIR BUILD_TYPE
+# "build" makes the release build, "check" the rest, as two tests so that a
+# run shows which one takes its time. A build of another type gets a release
+# build of the packaged targets beside it, in BUILD_DIR/package-release, kept
+# so that later runs only rebuild what changed.
 source "$(dirname "$0")/../e2e/lib.sh"
-cmake=$1 cpack=$2 source=$3 build=$4 type=$5
+mode=$1 cmake=$2 cpack=$3 source=$4 build=$5 type=$6
+packaged_targets=(Settings ExampleHost KPXWDMSim)
+if [ "$type" = Release ]; then
+  release=$build
+else
+  release=$build/package-release
+fi
 
 app_id=org.example.BoardSetup
 program=board-setup
@@ -18,17 +25,27 @@ check_tools() {
   done
 }
 
+# Each phase with the seconds since the start, so that the log shows where
+# the time went.
+phase() {
+  echo "package: $* (at $SECONDS s)"
+}
+
 release_build() {
-  if [ "$type" = Release ]; then
-    release=$build
-  else
-    release=$build/package-release
+  if [ "$type" != Release ]; then
+    phase "configuring the release build in $release"
     "$cmake" -S "$source" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DBOARDSETUP_TESTS=OFF -DBOARDSETUP_BENCH=OFF \
-      -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" >"$E2E_ARTIFACTS/configure.log"
+      -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" >"$E2E_ARTIFACTS/configure.log" ||
+      fail "configuring the release build failed, see $E2E_ARTIFACTS/configure.log"
   fi
-  "$cmake" --build "$release" --target Settings ExampleHost KPXWDMSim >"$E2E_ARTIFACTS/build.log" ||
+  phase "building ${packaged_targets[*]} ($(build_steps) steps)"
+  "$cmake" --build "$release" --target "${packaged_targets[@]}" >"$E2E_ARTIFACTS/build.log" ||
     fail "release build failed, see $E2E_ARTIFACTS/build.log"
+}
+
+build_steps() {
+  "$cmake" --build "$release" --target "${packaged_targets[@]}" -- -n | grep -c '^\[' || true
 }
 
 make_packages() {
@@ -97,11 +114,24 @@ check_start() {
     fail "window class $(xprop -id "$window" WM_CLASS), the desktop entry expects $class"
 }
 
-check_tools
-release_build
-make_packages
-check_lintian
-check_layout
-check_metadata
-check_start
-echo "package: passed"
+case $mode in
+  build)
+    release_build
+    phase "release build ready"
+    ;;
+  check)
+    check_tools
+    phase "making the Debian packages with cpack"
+    make_packages
+    phase "checking them with lintian"
+    check_lintian
+    phase "checking what they hold"
+    check_layout
+    phase "validating the AppStream metainfo and the desktop entry"
+    check_metadata
+    phase "starting the extracted program"
+    check_start
+    phase "passed"
+    ;;
+  *) fail "unknown mode $mode (build, check)" ;;
+esac
