@@ -249,6 +249,7 @@ TEST_F(SupporterTest, CardsWindowListsTheCardsThatDescribeThemselves)
       {3, {"A", "", "C"}, false, {"A", "C"}, "QB-6120(A) Settings Program"},
       {3, {"A", "", "C"}, true, {"A", "C"}, "QB-6120(A) Series Settings Program"},
       {2, {"", ""}, false, {"No Card Found"}, "No QB-6120(A) Found"},
+      {64, std::vector<std::string>(64, "A"), false, std::vector<std::string>(64, "A"), "QB-6120(A) Settings Program"},
   };
   for (const Case& c : cases) {
     Recreate();
@@ -264,6 +265,25 @@ TEST_F(SupporterTest, CardsWindowListsTheCardsThatDescribeThemselves)
     EXPECT_EQ(display->Name(), "DisplayPCI");
     EXPECT_EQ(display->Caption(), "Display QB-6120(A) Cards Installed");
     EXPECT_EQ(display->Owner(), FileMenu());
+  }
+}
+
+// More cards than a computer holds is the driver library's error: shown
+// once, no card asked for, and the setup goes on.
+TEST_F(SupporterTest, ACardCountAboveTheBoundIsReportedOnceAndListsNoCard)
+{
+  for (const std::int32_t count : {65, INT32_MAX}) {
+    SCOPED_TRACE(count);
+    Recreate();
+    MessageBoxRecorder boxes;
+    ListCards(count, {});
+    sup->RunSetup();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+        "The card driver library reports " + std::to_string(count) + " cards, more than the 64 a computer can hold.");
+    EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines()->ToVector(), std::vector<std::string>{"No Card Found"});
+    EXPECT_EQ(sup->HeaderLabel()->Caption(), "No QB-6120(A) Found");
+    EXPECT_TRUE(TimerRunning()) << "the help window still opens";
   }
 }
 
