@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end tests: a private X server with a window
 # manager, the program under test, and waits with a bound instead of sleeps.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/tools.sh"
 
 E2E_PIDS=()
 # For the tests that ctest runs: FRAME_BORDER, FRAME_CAPTION and
@@ -56,6 +57,7 @@ wait_until() {
 # openbox on it.
 start_desktop() {
   local size=${1:-1280x800x24}
+  require_tools Xvfb openbox xdotool xdpyinfo xprop
   start_x_server "$size"
   start_window_manager || start_window_manager || fail "openbox did not start"
   # The pointer waits in the screen's corner, away from every highlight.
@@ -127,6 +129,7 @@ wait_for_platform() {
 # paints; sets BOARD_X and BOARD_Y.
 find_board_photo() {
   local photo=$1 share=$2 found attempt previous=none
+  require_tools djpeg import
   djpeg -pnm "$photo" >"$E2E_ARTIFACTS/photo.ppm"
   for attempt in $(seq 1 50); do
     DISPLAY=$OUTER_DISPLAY import -window root "$E2E_ARTIFACTS/screen.png"
@@ -263,6 +266,7 @@ highlight_mask() {
 # area holds the menu bar, as high as the layer's table says.
 locate_board() {
   local window=$1 photo=$2 mask
+  require_tools djpeg convert import compare
   mapfile -t mask < <(highlight_mask)
   djpeg -pnm "$photo" >"$E2E_ARTIFACTS/photo.ppm"
   convert "$E2E_ARTIFACTS/photo.ppm" -fill black "${mask[@]}" "$E2E_ARTIFACTS/photo-masked.ppm"
