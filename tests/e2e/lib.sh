@@ -191,7 +191,7 @@ program_caught_up() {
 # closed it.
 expect_stays() {
   local id
-  id=$(window_named "$1")
+  id=$(window_named "$1" || true)
   [ -n "$id" ] || fail "$2: '$1' closed"
   program_caught_up "$id"
   visible "$1" || fail "$2: '$1' closed"
