@@ -3,7 +3,7 @@
 # starting from a scratch copy of its committed corpus, so that the corpus in
 # the repository only changes by hand.
 #
-#   fuzz/run.sh <definition_reader|rtf_reader|jpeg_decoder> [seconds] [libFuzzer options...]
+#   fuzz/run.sh <definition_reader|rtf_reader|jpeg_decoder|icon_decoder> [seconds] [libFuzzer options...]
 #
 # The grown corpus and any crash files stay in the work directory it prints
 # (FUZZ_WORK_DIR to choose one).
@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 usage() {
-  echo "usage: fuzz/run.sh <definition_reader|rtf_reader|jpeg_decoder> [seconds] [libFuzzer options...]" >&2
+  echo "usage: fuzz/run.sh <definition_reader|rtf_reader|jpeg_decoder|icon_decoder> [seconds] [libFuzzer options...]" >&2
   exit 2
 }
 
@@ -20,9 +20,9 @@ usage() {
 target=$1
 shift
 # About twice the largest real input: a main form's definition without its
-# picture, the help text, a small picture.
+# picture, the help text, a small picture, a 32 x 32 icon of 32 bits.
 case $target in
-  definition_reader) max_len=8192 ;;
+  definition_reader | icon_decoder) max_len=8192 ;;
   rtf_reader | jpeg_decoder) max_len=4096 ;;
   *) usage ;;
 esac

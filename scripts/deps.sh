@@ -16,7 +16,7 @@ list_packages() {
     test)
       list_packages run
       echo libgtest-dev libgmock-dev clang-format libjpeg-turbo-progs \
-        xvfb openbox xdotool x11-utils imagemagick desktop-file-utils \
+        xvfb openbox xdotool x11-utils libxcb1-dev imagemagick desktop-file-utils \
         dpkg-dev file lintian appstream \
         weston xwayland qt6-wayland
       ;;

@@ -18,10 +18,21 @@ constexpr std::uint32_t AdResultOffset = 0x06;
 constexpr double AdFullScaleVolts = 10.0;
 constexpr double AdCounts = 4096.0;
 
+// A card count the library gets wrong was reported with the cards window;
+// here it only means no card to read.
+bool CardPresent()
+{
+  try {
+    return LLKPXWDM::CardCount() > 0;
+  } catch (const LLKPXWDM::ECardDriverError&) {
+    return false;
+  }
+}
+
 std::optional<std::uint16_t> ReadAdChannel(std::uint8_t channel)
 {
   using namespace LLKPXWDM;
-  if (RelOutPortB == nullptr || RelInPort == nullptr || CardCount() == 0)
+  if (RelOutPortB == nullptr || RelInPort == nullptr || !CardPresent())
     return std::nullopt;
   RelOutPortB(CalibratedCard, AdChannelSelectOffset, channel);
   return RelInPort(CalibratedCard, AdResultOffset);

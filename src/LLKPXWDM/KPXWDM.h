@@ -1,8 +1,8 @@
 #pragma once
 
-// The C interface of the card driver library: the type of each of its 33
-// entry points, shared by the binding, which looks them up, and by the
-// simulated library, which exports them. Cards are numbered from 0. Calls
+// The C interface of the card driver library: its 33 entry points, listed
+// once, and the type of each, shared by the binding, which looks them up, and
+// by the simulated library, which exports them. Cards are numbered from 0. Calls
 // that can fail return one of the KPXWDM_ status codes; port reads of a
 // missing card or port return all bits set, and port writes to them are lost.
 
@@ -17,6 +17,44 @@ inline constexpr std::int32_t KPXWDM_INVALID_ARGUMENT = -3;
 inline constexpr std::uint32_t KPXWDM_WDG_RUNNING = 0x1;
 inline constexpr std::uint32_t KPXWDM_WDG_EXPIRED = 0x2;
 inline constexpr std::uint32_t KPXWDM_WDG_IRQ_PENDING = 0x4;
+
+// The entry points in the order the binding resolves them: X(Name) for each,
+// whose type is TName below. The binding's pointers, the simulated library's
+// exports and the tests' lists are expanded from it.
+#define KPXWDM_ENTRY_POINTS(X) \
+  X(GetNumCards) \
+  X(QueryCardInfo) \
+  X(QueryBARBase) \
+  X(WaitForIRQ) \
+  X(COSWaitForIRQ) \
+  X(WDGHandleIRQ) \
+  X(AbortRequest) \
+  X(CloseCard) \
+  X(WDGInit) \
+  X(WDGSetTimeout) \
+  X(WDGSetResetDuration) \
+  X(WDGPet) \
+  X(WDGReadTemp) \
+  X(WDGReadStatus) \
+  X(WDGStart) \
+  X(WDGStop) \
+  X(EmergencyReboot) \
+  X(InPortB) \
+  X(OutPortB) \
+  X(InPort) \
+  X(OutPort) \
+  X(InPortL) \
+  X(OutPortL) \
+  X(InPortDWord) \
+  X(OutPortDWord) \
+  X(RelInPortB) \
+  X(RelOutPortB) \
+  X(RelInPort) \
+  X(RelOutPort) \
+  X(RelInPortL) \
+  X(RelOutPortL) \
+  X(RelInPortDWord) \
+  X(RelOutPortDWord)
 
 extern "C" {
 

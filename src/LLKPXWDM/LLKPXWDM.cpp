@@ -28,41 +28,9 @@ struct EntryPoint {
   void (*store)(FARPROC address);
 };
 
-constexpr EntryPoint kEntryPoints[] = {
-    {"GetNumCards", Store<GetNumCards>},
-    {"QueryCardInfo", Store<QueryCardInfo>},
-    {"QueryBARBase", Store<QueryBARBase>},
-    {"WaitForIRQ", Store<WaitForIRQ>},
-    {"COSWaitForIRQ", Store<COSWaitForIRQ>},
-    {"WDGHandleIRQ", Store<WDGHandleIRQ>},
-    {"AbortRequest", Store<AbortRequest>},
-    {"CloseCard", Store<CloseCard>},
-    {"WDGInit", Store<WDGInit>},
-    {"WDGSetTimeout", Store<WDGSetTimeout>},
-    {"WDGSetResetDuration", Store<WDGSetResetDuration>},
-    {"WDGPet", Store<WDGPet>},
-    {"WDGReadTemp", Store<WDGReadTemp>},
-    {"WDGReadStatus", Store<WDGReadStatus>},
-    {"WDGStart", Store<WDGStart>},
-    {"WDGStop", Store<WDGStop>},
-    {"EmergencyReboot", Store<EmergencyReboot>},
-    {"InPortB", Store<InPortB>},
-    {"OutPortB", Store<OutPortB>},
-    {"InPort", Store<InPort>},
-    {"OutPort", Store<OutPort>},
-    {"InPortL", Store<InPortL>},
-    {"OutPortL", Store<OutPortL>},
-    {"InPortDWord", Store<InPortDWord>},
-    {"OutPortDWord", Store<OutPortDWord>},
-    {"RelInPortB", Store<RelInPortB>},
-    {"RelOutPortB", Store<RelOutPortB>},
-    {"RelInPort", Store<RelInPort>},
-    {"RelOutPort", Store<RelOutPort>},
-    {"RelInPortL", Store<RelInPortL>},
-    {"RelOutPortL", Store<RelOutPortL>},
-    {"RelInPortDWord", Store<RelInPortDWord>},
-    {"RelOutPortDWord", Store<RelOutPortDWord>},
-};
+#define LLKPXWDM_ENTRY_POINT(Name) {#Name, Store<Name>},
+constexpr EntryPoint kEntryPoints[] = {KPXWDM_ENTRY_POINTS(LLKPXWDM_ENTRY_POINT)};
+#undef LLKPXWDM_ENTRY_POINT
 
 // Looks up every name, even after one is missing, and tells whether all were
 // found.
@@ -98,7 +66,11 @@ int CardCount()
 {
   if (GetNumCards == nullptr)
     return 0;
-  return std::max(0, static_cast<int>(GetNumCards()));
+  const std::int32_t count = GetNumCards();
+  if (count > MaxCards)
+    throw ECardDriverError("The card driver library reports " + IntToStr(count) + " cards, more than the " +
+        IntToStr(MaxCards) + " a computer can hold");
+  return std::max(0, static_cast<int>(count));
 }
 
 } // namespace LLKPXWDM

@@ -305,13 +305,13 @@ void TSetupSupporter::AddDisplayPCIItem(TCustomForm* mainForm)
 bool TSetupSupporter::ListCards()
 {
   LLKPXWDM::LoadDriver();
-  const std::int32_t count = LLKPXWDM::GetNumCards != nullptr ? LLKPXWDM::GetNumCards() : 0;
+  const int count = InstalledCardCount();
   bool found = false;
   if (count <= 0)
     return found;
   TStrings* lines = FPCIForm->PCIMemo->Lines();
   lines->Clear();
-  for (std::int32_t card = 0; card < count; ++card) {
+  for (int card = 0; card < count; ++card) {
     const std::string text = OnGetCardString(this, card);
     if (!text.empty()) {
       lines->Add(text);
@@ -319,6 +319,18 @@ bool TSetupSupporter::ListCards()
     }
   }
   return found;
+}
+
+// A count the library cannot mean is shown to the user once and lists no
+// card; the setup goes on.
+int TSetupSupporter::InstalledCardCount()
+{
+  try {
+    return LLKPXWDM::CardCount();
+  } catch (const LLKPXWDM::ECardDriverError&) {
+    Application->HandleException(this);
+    return 0;
+  }
 }
 
 void TSetupSupporter::CloseButtonClick(TObject* Sender)

@@ -90,6 +90,7 @@ private:
   bool BuildPCIForm(TCustomForm* mainForm);
   void AddDisplayPCIItem(TCustomForm* mainForm);
   bool ListCards();
+  int InstalledCardCount();
   void ScaleToScreen(TCustomForm* form);
   void CalibrationPass();
 

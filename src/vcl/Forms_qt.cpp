@@ -35,8 +35,7 @@ QMenuBar* MenuBarOf(QWidget* window)
 
 int NativeMenuBarHeight(QWidget* window)
 {
-  QMenuBar* bar = MenuBarOf(window);
-  return bar != nullptr ? bar->sizeHint().height() : 0;
+  return MenuBarOf(window) != nullptr ? MenuBarHeight : 0;
 }
 
 // A Wayland client neither places its top-level windows nor learns where
@@ -110,6 +109,9 @@ void TCustomForm::MenuChanged()
   } else {
     if (bar == nullptr) {
       bar = new QMenuBar(window);
+      // As high as the frame table says, whatever the style would like, so
+      // that the client area below it is the model's.
+      bar->setFixedHeight(MenuBarHeight);
       static_cast<QVBoxLayout*>(window->layout())->setMenuBar(bar);
     }
     FillMenuBar(bar, menu_);

@@ -67,6 +67,21 @@ TEST_F(ExampleHostTest, ReadsTheFirstCardsChannelsAndClearsTheFailureFlagOnlyWit
   }
 }
 
+std::int32_t TooManyCards()
+{
+  return LLKPXWDM::MaxCards + 1;
+}
+
+TEST_F(ExampleHostTest, ACardCountTheLibraryGetsWrongGivesNoReading)
+{
+  TGetNumCards* simulated = LLKPXWDM::GetNumCards;
+  LLKPXWDM::GetNumCards = TooManyCards;
+  bool itsAllBad = true;
+  EXPECT_EQ(form->GetCalibString(form->SetSup, 0, itsAllBad), "no reading");
+  EXPECT_TRUE(itsAllBad);
+  LLKPXWDM::GetNumCards = simulated;
+}
+
 TEST_F(ExampleHostTest, StartRunsPassesIntoTheChannelListAndStopEndsThem)
 {
   SimulateCards("2");

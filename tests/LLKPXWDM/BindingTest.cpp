@@ -54,42 +54,24 @@ FARPROC Address(Function* pointer)
 
 std::vector<BoundEntry> BoundEntries()
 {
-  using namespace LLKPXWDM;
-  return {
-      {"GetNumCards", Address(GetNumCards)},
-      {"QueryCardInfo", Address(QueryCardInfo)},
-      {"QueryBARBase", Address(QueryBARBase)},
-      {"WaitForIRQ", Address(WaitForIRQ)},
-      {"COSWaitForIRQ", Address(COSWaitForIRQ)},
-      {"WDGHandleIRQ", Address(WDGHandleIRQ)},
-      {"AbortRequest", Address(AbortRequest)},
-      {"CloseCard", Address(CloseCard)},
-      {"WDGInit", Address(WDGInit)},
-      {"WDGSetTimeout", Address(WDGSetTimeout)},
-      {"WDGSetResetDuration", Address(WDGSetResetDuration)},
-      {"WDGPet", Address(WDGPet)},
-      {"WDGReadTemp", Address(WDGReadTemp)},
-      {"WDGReadStatus", Address(WDGReadStatus)},
-      {"WDGStart", Address(WDGStart)},
-      {"WDGStop", Address(WDGStop)},
-      {"EmergencyReboot", Address(EmergencyReboot)},
-      {"InPortB", Address(InPortB)},
-      {"OutPortB", Address(OutPortB)},
-      {"InPort", Address(InPort)},
-      {"OutPort", Address(OutPort)},
-      {"InPortL", Address(InPortL)},
-      {"OutPortL", Address(OutPortL)},
-      {"InPortDWord", Address(InPortDWord)},
-      {"OutPortDWord", Address(OutPortDWord)},
-      {"RelInPortB", Address(RelInPortB)},
-      {"RelOutPortB", Address(RelOutPortB)},
-      {"RelInPort", Address(RelInPort)},
-      {"RelOutPort", Address(RelOutPort)},
-      {"RelInPortL", Address(RelInPortL)},
-      {"RelOutPortL", Address(RelOutPortL)},
-      {"RelInPortDWord", Address(RelInPortDWord)},
-      {"RelOutPortDWord", Address(RelOutPortDWord)},
-  };
+#define BOUND_ENTRY(Name) {#Name, Address(LLKPXWDM::Name)},
+  return {KPXWDM_ENTRY_POINTS(BOUND_ENTRY)};
+#undef BOUND_ENTRY
+}
+
+// The driver's names as its makers spell them, in the order the binding
+// resolves them: the list that everything else is expanded from must match.
+TEST(LLKPXWDMBinding, ResolvesTheDriversNamesInOrder)
+{
+  const std::vector<std::string_view> expected = {"GetNumCards", "QueryCardInfo", "QueryBARBase", "WaitForIRQ",
+      "COSWaitForIRQ", "WDGHandleIRQ", "AbortRequest", "CloseCard", "WDGInit", "WDGSetTimeout", "WDGSetResetDuration",
+      "WDGPet", "WDGReadTemp", "WDGReadStatus", "WDGStart", "WDGStop", "EmergencyReboot", "InPortB", "OutPortB",
+      "InPort", "OutPort", "InPortL", "OutPortL", "InPortDWord", "OutPortDWord", "RelInPortB", "RelOutPortB",
+      "RelInPort", "RelOutPort", "RelInPortL", "RelOutPortL", "RelInPortDWord", "RelOutPortDWord"};
+  std::vector<std::string_view> names;
+  for (const BoundEntry& entry : BoundEntries())
+    names.push_back(entry.name);
+  EXPECT_EQ(names, expected);
 }
 
 const LibraryVariant* FindVariant(std::string_view name)
@@ -120,6 +102,39 @@ void ExpectEntryPointsOf(const LibraryVariant& variant)
       EXPECT_EQ(address, ExportedAddress(name)) << name;
     }
   }
+}
+
+std::int32_t g_reportedCount = 0;
+std::int32_t ReportedCount()
+{
+  return g_reportedCount;
+}
+
+TEST(LLKPXWDMCardCount, CountsUpToTheBoundAndCallsMoreTheLibrarysError)
+{
+  const struct {
+    std::int32_t reported;
+    int count; // -1: ECardDriverError
+  } cases[] = {
+      {INT32_MIN, 0},
+      {-1, 0},
+      {0, 0},
+      {1, 1},
+      {64, 64},
+      {65, -1},
+      {INT32_MAX, -1},
+  };
+  LLKPXWDM::GetNumCards = ReportedCount;
+  for (const auto& [reported, count] : cases) {
+    SCOPED_TRACE(reported);
+    g_reportedCount = reported;
+    if (count < 0) {
+      EXPECT_THROW(LLKPXWDM::CardCount(), LLKPXWDM::ECardDriverError);
+    } else {
+      EXPECT_EQ(LLKPXWDM::CardCount(), count);
+    }
+  }
+  LLKPXWDM::GetNumCards = nullptr;
 }
 
 TEST(LLKPXWDMBinding, LoadsWhatTheLibraryVariantOffers)

@@ -6,7 +6,7 @@
 #include "vcl/TypInfo.h"
 #include "vcl/qt/Native.h"
 
-#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -286,8 +286,7 @@ TEST(BoardImagePainting, APaletteChangeDuringPaintReachesTheActiveFormAtOnce)
   board->Picture()->SetGraphic(std::make_unique<TSelfChangingGraphic>(10, 10));
   form.Show();
   form.Native()->Window()->activateWindow();
-  QApplication::processEvents();
-  ASSERT_TRUE(form.Active());
+  ASSERT_TRUE(QTest::qWaitFor([&form] { return form.Active(); }));
   form.paletteRequests = 0;
   board->PaintWindow();
   EXPECT_EQ(form.paletteRequests, 1);

@@ -2,6 +2,7 @@
 
 #include "LLKPXWDM/LLKPXWDM.h"
 #include "app/template.h"
+#include "support/HelpTexts.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
@@ -81,39 +82,6 @@ protected:
   CardSource cards;
 };
 
-std::string HelpTextOf(const std::string& company, const std::string& card, bool series, bool multiPort, bool cards)
-{
-  std::string text = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
-                     "Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;"
-                     "\\red64\\green64\\blue255;\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0";
-  text += "\r\n";
-  text += "{\\b ";
-  text += company + " " + card + (series ? " Series" : "");
-  text += " Settings Program}\\par\\par\\fs24\r\n";
-  text += "This program will help you configure the option jumpers and settings associated with this product. You "
-          "should have the product in-hand when first using this program.\\par\\par\r\n";
-  text += "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and switches.\\par\\par\r\n";
-  text += "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on standard and optional "
-          "features of the product family.\\par\\par\r\n";
-  text += "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that require actually "
-          "controlling the hardware device. Run this settings program again once the card is installed. ";
-  text += "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, then perform the "
-          "{\\cf3 calibration circles}.\\par\\par\r\n";
-  text += "Mouse over the highlight circles to see configuration or information popups for {\\cf1 setup}, {\\cf2 "
-          "features}, and {\\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. ";
-  text += "You can have all or as many of these popups onscreen at the same time as you desire.\\par\\par\r\n";
-  if (multiPort) {
-    text += "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the configuration options "
-            "for each port are handled identically; ";
-    text += "this program only shows the setup once, but you need to perform this setup for each group of options on "
-            "your device.\\par\\par\r\n";
-  }
-  if (cards)
-    text += "To see a list of " + card + " cards installed, click \"Display " + card +
-        " Cards Installed\" under the File menu.\\par\\par\r\n";
-  return text + "}";
-}
-
 TEST_F(SupporterTest, TheMainFormsSetup)
 {
   EXPECT_EQ(Application->OnIdle, TIdleEvent(sup, &TSetupSupporter::ApplicationIdle));
@@ -127,7 +95,7 @@ TEST_F(SupporterTest, TheMainFormsSetup)
   EXPECT_EQ(sup->HeaderLabel()->Font()->Name(), "Tahoma");
   EXPECT_EQ(sup->PCIForm(), nullptr);
   EXPECT_EQ(FileMenu()->Count(), 1) << "no cards item";
-  EXPECT_EQ(sup->HelpText(), HelpTextOf("VORAN", "QB-6120(A)", false, false, false));
+  EXPECT_EQ(sup->HelpText(), HelpTextCases[0].Text());
   EXPECT_EQ(sup->TechText(),
       "There are several ways to get technical support. First and fastest is to skim the relevant sections of "
       "the manual. However, some questions require personal assistance, and VORAN stands ready to provide that "
@@ -146,21 +114,17 @@ TEST_F(SupporterTest, TheMainFormsSetup)
   EXPECT_FALSE(TimerRunning()) << "one tick, then the timer stops for good";
 }
 
-TEST_F(SupporterTest, HelpTextPieces)
+TEST_F(SupporterTest, HelpTextPerCase)
 {
-  struct Case {
-    bool series, multiPort, cards;
-  };
-  for (const Case& c :
-      {Case{true, false, false}, Case{false, true, false}, Case{false, false, true}, Case{true, true, true}}) {
+  for (const HelpTextCase& c : HelpTextCases) {
+    SCOPED_TRACE(c.name);
     Recreate();
     sup->bSeries = c.series;
     sup->MultiPort = c.multiPort;
     if (c.cards)
-      ListCards(0, {});
+      ListCards(c.cardCount, std::vector<std::string>(static_cast<std::size_t>(c.cardCount), "A"));
     sup->RunSetup();
-    EXPECT_EQ(sup->HelpText(), HelpTextOf("VORAN", "QB-6120(A)", c.series, c.multiPort, c.cards))
-        << c.series << c.multiPort << c.cards;
+    EXPECT_EQ(sup->HelpText(), c.Text());
   }
 }
 
@@ -285,6 +249,7 @@ TEST_F(SupporterTest, CardsWindowListsTheCardsThatDescribeThemselves)
       {3, {"A", "", "C"}, false, {"A", "C"}, "QB-6120(A) Settings Program"},
       {3, {"A", "", "C"}, true, {"A", "C"}, "QB-6120(A) Series Settings Program"},
       {2, {"", ""}, false, {"No Card Found"}, "No QB-6120(A) Found"},
+      {64, std::vector<std::string>(64, "A"), false, std::vector<std::string>(64, "A"), "QB-6120(A) Settings Program"},
   };
   for (const Case& c : cases) {
     Recreate();
@@ -300,6 +265,25 @@ TEST_F(SupporterTest, CardsWindowListsTheCardsThatDescribeThemselves)
     EXPECT_EQ(display->Name(), "DisplayPCI");
     EXPECT_EQ(display->Caption(), "Display QB-6120(A) Cards Installed");
     EXPECT_EQ(display->Owner(), FileMenu());
+  }
+}
+
+// More cards than a computer holds is the driver library's error: shown
+// once, no card asked for, and the setup goes on.
+TEST_F(SupporterTest, ACardCountAboveTheBoundIsReportedOnceAndListsNoCard)
+{
+  for (const std::int32_t count : {65, INT32_MAX}) {
+    SCOPED_TRACE(count);
+    Recreate();
+    MessageBoxRecorder boxes;
+    ListCards(count, {});
+    sup->RunSetup();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+        "The card driver library reports " + std::to_string(count) + " cards, more than the 64 a computer can hold.");
+    EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines()->ToVector(), std::vector<std::string>{"No Card Found"});
+    EXPECT_EQ(sup->HeaderLabel()->Caption(), "No QB-6120(A) Found");
+    EXPECT_TRUE(TimerRunning()) << "the help window still opens";
   }
 }
 

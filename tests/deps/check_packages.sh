@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Checks that every system file the build read (headers, CMake package files,
-# libraries on the link lines) belongs to a Debian package that the project's
-# scripts install, or that one of those packages depends on; a stock Debian
-# has nothing else.
-#   check_packages.sh SOURCE_DIR BUILD_DIR LIST...
+# libraries on the link lines) belongs to a Debian package that the named
+# lists of the project's scripts install, or that one of those packages
+# depends on; a stock Debian has nothing else. With --target, only that
+# target's link lines count: the build made no other.
+#   check_packages.sh SOURCE_DIR BUILD_DIR [--target TARGET] LIST...
 set -euo pipefail
+source "$(dirname "$0")/../support/tools.sh"
+require_tools ninja g++ dpkg-query apt-cache
 
 source_dir=$(realpath "$1") build_dir=$(realpath "$2")
 shift 2
+targets=()
+if [ "${1:-}" = --target ]; then
+  targets=("$2")
+  shift 2
+fi
 
 headers() {
   ninja -C "$build_dir" -t deps | sed -n 's/^    \(\/.*\)/\1/p'
@@ -20,7 +28,7 @@ cmake_inputs() {
 # Absolute library paths and -l names on the link lines, as the linker finds them.
 link_inputs() {
   local word
-  ninja -C "$build_dir" -t commands | tr ' ' '\n' | while read -r word; do
+  ninja -C "$build_dir" -t commands "${targets[@]}" | tr ' ' '\n' | while read -r word; do
     case $word in
       /*.so | /*.so.* | /*.a) echo "$word" ;;
       -l*) realpath -q "$(g++ -print-file-name="lib${word#-l}.so")" || true ;;

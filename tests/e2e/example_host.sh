@@ -155,9 +155,11 @@ for attempt in first second; do
   click_button
   box=$(wait_for_window "$FAILURE")
   hide_with_escape "$box" "$FAILURE"
-  # Ten timer periods: time for passes that should not come.
-  sleep 1
-  [ -z "$(window_named "$FAILURE")" ] || fail "after Cancel of the $attempt question another pass asked again"
+  # Another pass would ask again at a tick of the 100 ms timer: none asks
+  # in at least ten periods, once the program has handled them.
+  ! wait_until 2 visible "$FAILURE" || fail "after Cancel of the $attempt question another pass asked again"
+  program_caught_up "$window"
+  ! visible "$FAILURE" || fail "after Cancel of the $attempt question another pass asked again"
   wait_until 10 button_as_at_start || fail "after Cancel of the $attempt question the button does not read Start"
 done
 expect_text "$window" "$(channel_lines "${NO_READINGS[@]}")" "the channel list" $CHANNEL_LIST_POINT "$CLIENT_HEIGHT"

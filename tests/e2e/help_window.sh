@@ -16,8 +16,10 @@ xdotool key --clearmodifiers Return
 wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Instructions for Settings utility\$' >/dev/null" \
   || fail "Enter did not hide the help window"
 wait_for_window "Connectors" >/dev/null
-xdotool mousemove 640 400 sleep 0.3 mousemove 1279 799 sleep 0.3
-[ -n "$(window_named Connectors)" ] || fail "the first highlight's popup did not stay"
+point_at "640 400"
+expect_stays "Connectors" "the first highlight's popup, pointer over the board"
+point_at "1279 799"
+expect_stays "Connectors" "the first highlight's popup, pointer away"
 
 xdotool windowactivate --sync "$window"
 open_menu h

@@ -15,31 +15,26 @@ read -r width height < <(xwininfo -id "$help" | awk '/Width:/ {w = $2} /Height:/
 [ "$width" -eq 976 ] && [ "$height" -eq 442 ] || fail "help window $width x $height pixels, expected 976 x 442"
 close_help_window
 
-mask=()
-for rect in "${HIGHLIGHTS[@]}"; do
-  read -r hx hy hw hh <<<"$rect"
-  mask+=(-draw "rectangle $((2 * hx)),$((2 * hy)) $((2 * (hx + hw) - 1)),$((2 * (hy + hh) - 1))")
-done
+mapfile -t mask < <(highlight_mask 2)
 djpeg -pnm "$photo" | convert - -filter Triangle -resize 200% -fill black "${mask[@]}" "$E2E_ARTIFACTS/smooth.ppm"
 djpeg -pnm "$photo" | convert - -filter Point -resize 200% -fill black "${mask[@]}" "$E2E_ARTIFACTS/blocky.ppm"
 
-# Where the board centres itself, in logical pixels, for each height the
-# native menu bar may have; the screen shows twice that.
+# Where the board centres itself, in logical pixels below the menu bar; the
+# screen shows twice that. The window's logical size is its size on screen
+# halved and rounded, a half up.
 photo_scaled_smoothly() {
-  local win_x win_y win_w win_h menu_bar top smooth blocky
+  local win_x win_y win_w win_h smooth blocky
   eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "win_x=" $4} /Absolute upper-left Y/ {print "win_y=" $4}
     /Width:/ {print "win_w=" $2} /Height:/ {print "win_h=" $2}')"
   import -window root "$E2E_ARTIFACTS/screen.png"
-  local left=$(((win_w / 2 + 2 * FRAME_BORDER - 600) / 2))
-  for menu_bar in $(seq 10 40); do
-    top=$(((win_h / 2 - menu_bar + FRAME_CAPTION + 2 * FRAME_BORDER + MENU_BAR_HEIGHT - 414) / 2))
-    convert "$E2E_ARTIFACTS/screen.png" -crop "1200x828+$((win_x + 2 * left))+$((win_y + 2 * (menu_bar + top)))" +repage \
-      -fill black "${mask[@]}" "$E2E_ARTIFACTS/shown.ppm"
-    smooth=$(compare -metric PSNR "$E2E_ARTIFACTS/shown.ppm" "$E2E_ARTIFACTS/smooth.ppm" null: 2>&1 || true)
-    blocky=$(compare -metric PSNR "$E2E_ARTIFACTS/shown.ppm" "$E2E_ARTIFACTS/blocky.ppm" null: 2>&1 || true)
-    awk -v s="$smooth" -v b="$blocky" 'BEGIN { exit !(s + 0 > 30 && s + 0 > b + 0) }' && return 0
-  done
-  return 1
+  local left=$((((win_w + 1) / 2 + 2 * FRAME_BORDER - BOARD_WIDTH) / 2))
+  local top=$((((win_h + 1) / 2 + FRAME_CAPTION + 2 * FRAME_BORDER - BOARD_HEIGHT) / 2))
+  convert "$E2E_ARTIFACTS/screen.png" \
+    -crop "$((2 * BOARD_WIDTH))x$((2 * BOARD_HEIGHT))+$((win_x + 2 * left))+$((win_y + 2 * (MENU_BAR_HEIGHT + top)))" \
+    +repage -fill black "${mask[@]}" "$E2E_ARTIFACTS/shown.ppm"
+  smooth=$(compare -metric PSNR "$E2E_ARTIFACTS/shown.ppm" "$E2E_ARTIFACTS/smooth.ppm" null: 2>&1 || true)
+  blocky=$(compare -metric PSNR "$E2E_ARTIFACTS/shown.ppm" "$E2E_ARTIFACTS/blocky.ppm" null: 2>&1 || true)
+  awk -v s="$smooth" -v b="$blocky" 'BEGIN { exit !(s + 0 > 30 && s + 0 > b + 0) }'
 }
 wait_until 20 photo_scaled_smoothly || fail "the photograph is not shown scaled smoothly where the board centres itself"
 echo "high dpi: passed"

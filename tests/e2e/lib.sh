@@ -1,14 +1,20 @@
 # Shared helpers of the end-to-end tests: a private X server with a window
 # manager, the program under test, and waits with a bound instead of sleeps.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/tools.sh"
 
 E2E_PIDS=()
-# FRAME_BORDER, FRAME_CAPTION and MENU_BAR_HEIGHT of a sizeable form, and
-# TOOL_FRAME_BORDER and TOOL_FRAME_CAPTION of a sizeable tool window, from
-# the layer's table, for the tests that ctest runs; CI and the benchmarks use
-# the rest of these helpers without them.
+# For the tests that ctest runs: FRAME_BORDER, FRAME_CAPTION and
+# MENU_BAR_HEIGHT of a sizeable form, and TOOL_FRAME_BORDER and
+# TOOL_FRAME_CAPTION of a sizeable tool window, from the layer's table;
+# BOARD_WIDTH, BOARD_HEIGHT, HIGHLIGHT_NAMES and HIGHLIGHTS (each "x y width
+# height" in the photograph) from the main form's definition. CI and the
+# benchmarks use the rest of these helpers without them.
 if [ -n "${E2E_FRAME_METRICS:-}" ]; then
   eval "$("$E2E_FRAME_METRICS")"
+fi
+if [ -n "${E2E_BOARD_LAYOUT:-}" ]; then
+  eval "$("$E2E_BOARD_LAYOUT")"
 fi
 if [ -z "${E2E_ARTIFACTS:-}" ]; then
   E2E_ARTIFACTS=$(mktemp -d)
@@ -51,6 +57,7 @@ wait_until() {
 # openbox on it.
 start_desktop() {
   local size=${1:-1280x800x24}
+  require_tools Xvfb openbox xdotool xdpyinfo xprop
   start_x_server "$size"
   start_window_manager || start_window_manager || fail "openbox did not start"
   # The pointer waits in the screen's corner, away from every highlight.
@@ -122,6 +129,7 @@ wait_for_platform() {
 # paints; sets BOARD_X and BOARD_Y.
 find_board_photo() {
   local photo=$1 share=$2 found attempt previous=none
+  require_tools djpeg import
   djpeg -pnm "$photo" >"$E2E_ARTIFACTS/photo.ppm"
   for attempt in $(seq 1 50); do
     DISPLAY=$OUTER_DISPLAY import -window root "$E2E_ARTIFACTS/screen.png"
@@ -174,13 +182,19 @@ visible() { [ -n "$(window_named "$1")" ]; }
 # $2 names the step for the failure message.
 expect_shown() { wait_until 10 visible "$1" || fail "$2: no window '$1'"; }
 expect_hidden() { wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null" || fail "$2: '$1' still shown"; }
-# Stays shown over a while of pointer movement.
+# Waits until the program has handled the input sent to it so far, through
+# one of its windows.
+program_caught_up() {
+  "$E2E_PROGRAM_SYNC" "$1" || fail "the program does not answer"
+}
+# Still shown once the program has handled the pointer moves that would have
+# closed it.
 expect_stays() {
-  local i
-  for i in 1 2 3 4 5; do
-    sleep 0.1
-    visible "$1" || fail "$2: '$1' closed"
-  done
+  local id
+  id=$(window_named "$1" || true)
+  [ -n "$id" ] || fail "$2: '$1' closed"
+  program_caught_up "$id"
+  visible "$1" || fail "$2: '$1' closed"
 }
 
 # The help window opens by itself shortly after start; closing it through
@@ -222,20 +236,38 @@ expect_exit() {
   [ "$status" -eq "$expected" ] || fail "exit status $status, expected $expected"
 }
 
-# The highlights' rectangles in the photograph: x, y, width, height.
-HIGHLIGHTS=("0 120 49 209" "560 168 40 145" "225 138 104 71")
+# Where the pointer goes to point at a highlight of the board: its centre on
+# screen, once BOARD_X and BOARD_Y are known.
+highlight_centre() {
+  local i x y w h
+  for i in "${!HIGHLIGHT_NAMES[@]}"; do
+    [ "${HIGHLIGHT_NAMES[$i]}" = "$1" ] || continue
+    read -r x y w h <<<"${HIGHLIGHTS[$i]}"
+    echo "$((BOARD_X + x + w / 2)) $((BOARD_Y + y + h / 2))"
+    return 0
+  done
+  fail "no highlight named $1"
+}
+
+# Drawing options that blacken the highlights' spots in a picture of the
+# board, scaled by the given factor.
+highlight_mask() {
+  local scale=${1:-1} rect x y w h
+  for rect in "${HIGHLIGHTS[@]}"; do
+    read -r x y w h <<<"$rect"
+    echo "-draw"
+    echo "rectangle $((scale * x)),$((scale * y)) $((scale * (x + w) - 1)),$((scale * (y + h) - 1))"
+  done
+}
 
 # Finds the board photograph shown pixel for pixel (the highlights' spots
 # left out) where the board centres itself in the window's outer size; sets
 # BOARD_X and BOARD_Y to its top-left corner on screen. The window's client
-# area holds the native menu bar, whose height the layer does not fix; the
-# board's place follows from it through the frame metrics.
+# area holds the menu bar, as high as the layer's table says.
 locate_board() {
-  local window=$1 photo=$2 mask=() rect hx hy hw hh
-  for rect in "${HIGHLIGHTS[@]}"; do
-    read -r hx hy hw hh <<<"$rect"
-    mask+=(-draw "rectangle $hx,$hy $((hx + hw - 1)),$((hy + hh - 1))")
-  done
+  local window=$1 photo=$2 mask
+  require_tools djpeg convert import compare
+  mapfile -t mask < <(highlight_mask)
   djpeg -pnm "$photo" >"$E2E_ARTIFACTS/photo.ppm"
   convert "$E2E_ARTIFACTS/photo.ppm" -fill black "${mask[@]}" "$E2E_ARTIFACTS/photo-masked.ppm"
   local attempt
@@ -253,16 +285,14 @@ board_where_centred() {
   eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "win_x=" $4} /Absolute upper-left Y/ {print "win_y=" $4}
     /Width:/ {print "win_w=" $2} /Height:/ {print "win_h=" $2}')"
   import -window root "$E2E_ARTIFACTS/screen.png"
-  local left=$(((win_w + 2 * FRAME_BORDER - 600) / 2)) menu_bar outer_h top differing
-  for menu_bar in $(seq 10 40); do
-    outer_h=$((win_h - menu_bar + FRAME_CAPTION + 2 * FRAME_BORDER + MENU_BAR_HEIGHT))
-    top=$(((outer_h - 414) / 2))
-    BOARD_X=$((win_x + left))
-    BOARD_Y=$((win_y + menu_bar + top))
-    convert "$E2E_ARTIFACTS/screen.png" -crop "600x414+$BOARD_X+$BOARD_Y" +repage "$E2E_ARTIFACTS/shown.ppm"
-    convert "$E2E_ARTIFACTS/shown.ppm" -fill black "$@" "$E2E_ARTIFACTS/shown-masked.ppm"
-    differing=$(compare -metric AE "$E2E_ARTIFACTS/shown-masked.ppm" "$E2E_ARTIFACTS/photo-masked.ppm" null: 2>&1 || true)
-    [ "$differing" = "0" ] && return 0
-  done
-  return 1
+  local left=$(((win_w + 2 * FRAME_BORDER - BOARD_WIDTH) / 2))
+  local outer_h=$((win_h + FRAME_CAPTION + 2 * FRAME_BORDER))
+  local top=$(((outer_h - BOARD_HEIGHT) / 2)) differing
+  BOARD_X=$((win_x + left))
+  BOARD_Y=$((win_y + MENU_BAR_HEIGHT + top))
+  convert "$E2E_ARTIFACTS/screen.png" -crop "${BOARD_WIDTH}x$BOARD_HEIGHT+$BOARD_X+$BOARD_Y" +repage \
+    "$E2E_ARTIFACTS/shown.ppm"
+  convert "$E2E_ARTIFACTS/shown.ppm" -fill black "$@" "$E2E_ARTIFACTS/shown-masked.ppm"
+  differing=$(compare -metric AE "$E2E_ARTIFACTS/shown-masked.ppm" "$E2E_ARTIFACTS/photo-masked.ppm" null: 2>&1 || true)
+  [ "$differing" = "0" ]
 }

@@ -12,14 +12,11 @@ choose_connectors() {
   open_menu o
   xdotool key --clearmodifiers c
 }
-visible() { [ -n "$(window_named "$1")" ]; }
-
 choose_connectors
 wait_until 10 visible "Connectors" || fail "Options, Connectors opened no popup"
 for target in "100 100" "1279 799" "640 400"; do
-  xdotool mousemove $target
-  sleep 0.2
-  visible "Connectors" || fail "the popup chosen from the menu did not stay pinned"
+  point_at "$target"
+  expect_stays "Connectors" "chosen from the menu, pointer at $target"
 done
 xdotool mousemove 1279 799
 

@@ -12,8 +12,8 @@ start_main_window "$program"
 close_help_window
 locate_board "$MAIN_WINDOW" "$photo" || fail "the board photograph is not shown"
 
-factory="$((BOARD_X + 277)) $((BOARD_Y + 173))"
-connector_right="$((BOARD_X + 580)) $((BOARD_Y + 240))"
+factory=$(highlight_centre FilterHighlight)
+connector_right=$(highlight_centre ConnectorHighlight1)
 # The main window's client area, and its title bar: no event reaches the
 # program when the pointer moves there from another window's frame.
 main_client="1279 799"

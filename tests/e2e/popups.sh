@@ -11,9 +11,9 @@ close_help_window
 locate_board "$window" "$photo" || fail "the board photograph is not shown"
 
 # Pointer targets on screen: the spots' centres, and a place away from all.
-factory="$((BOARD_X + 277)) $((BOARD_Y + 173))"
-connector_left="$((BOARD_X + 24)) $((BOARD_Y + 224))"
-connector_right="$((BOARD_X + 580)) $((BOARD_Y + 240))"
+factory=$(highlight_centre FilterHighlight)
+connector_left=$(highlight_centre ConnectorHighlight0)
+connector_right=$(highlight_centre ConnectorHighlight1)
 away="1279 799"
 
 # Clicks a button of a popup by its place in the client area.

@@ -39,7 +39,7 @@ session_runs_on_x11() {
 
   # Hovering the factory jumpers opens their popup, above the main window
   # (Weston's X window manager opens it where the first one is).
-  outer_xdotool mousemove $((BOARD_X + 277)) $((BOARD_Y + 173))
+  outer_xdotool mousemove $(highlight_centre FilterHighlight)
   popup=$(wait_for_window "Factory Use")
   wait_until 20 on_top "$popup" || fail "the hovered popup is not above the main window"
 }

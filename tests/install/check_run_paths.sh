@@ -5,6 +5,8 @@
 # would be loaded. Entries relative to $ORIGIN are the program's own folder.
 #   check_run_paths.sh DIR...
 set -euo pipefail
+source "$(dirname "$0")/../support/tools.sh"
+require_tools readelf
 
 status=0 checked=0
 while IFS= read -r -d '' file; do

@@ -3,6 +3,8 @@
 # then the simulator with the example host as well, and checks what lands where.
 #   install_layout.sh CMAKE BUILD_DIR BINDIR DATADIR SIMULATOR_LIBDIR SOURCE_ICON
 set -euo pipefail
+source "$(dirname "$0")/../support/tools.sh"
+require_tools readelf desktop-file-validate convert
 
 cmake=$1 build=$(realpath "$2") bindir=$3 datadir=$4 simulator_libdir=$5 source_icon=$6
 prefix=$(mktemp -d)
@@ -44,11 +46,7 @@ check_desktop_entry() {
   desktop=${entries[0]}
   grep -qx "Exec=$program" "$desktop" || fail "desktop entry does not start $program"
   grep -qx "Icon=$program" "$desktop" || fail "desktop entry names another icon"
-  if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$desktop" || fail "desktop entry does not validate"
-  else
-    echo "desktop-file-validate not installed: desktop entry not validated"
-  fi
+  desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 }
 
 # A 32 x 32 PNG showing the pixels of the program's own icon.

@@ -32,7 +32,7 @@ constexpr std::string_view Definition = R"(object SetupForm: TForm
     WordWrap = False
   end
   object Title: TLabel
-    Caption = 'Title'
+    Caption = 'Heading'
     Alignment = taCenter
     Transparent = True
   end
@@ -80,11 +80,11 @@ TEST(ClassInfo, DefinitionCreatesTheControlsWithTheirProperties)
 
   const TLabel* label = Find<TLabel>(form, "Title");
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->Caption(), "Title");
+  EXPECT_EQ(label->Caption(), "Heading") << "not the name, which a caption follows while equal";
   EXPECT_EQ(label->Alignment(), taCenter);
   EXPECT_TRUE(label->Transparent());
   TCanvas measure;
-  EXPECT_EQ(label->Width(), measure.TextWidth("Title")) << "sized once loaded";
+  EXPECT_EQ(label->Width(), measure.TextWidth("Heading")) << "sized once loaded";
 
   const TRichEdit* rich = Find<TRichEdit>(form, "HelpRich");
   ASSERT_NE(rich, nullptr);

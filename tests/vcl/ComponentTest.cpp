@@ -192,6 +192,7 @@ TEST(StringLists, TextAssignAndBounds)
   EXPECT_THROW(list.Delete(3), EListError);
   try {
     list.Put(5, "x");
+    ADD_FAILURE() << "no error";
   } catch (const EListError& e) {
     EXPECT_EQ(e.Message(), "List index out of bounds (5)");
   }

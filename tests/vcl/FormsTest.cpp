@@ -284,23 +284,6 @@ TEST(Application, HandleExceptionShowsTheMessage)
   EXPECT_EQ(boxes.boxes[0].flags, MB_OK | MB_ICONSTOP);
 }
 
-TEST(Application, OnIdleRunsWhenTheQueueEmpties)
-{
-  struct Idler {
-    void Idle(TObject* sender, bool& done)
-    {
-      ++calls;
-      EXPECT_EQ(sender, Application);
-      EXPECT_TRUE(done);
-    }
-    int calls = 0;
-  } idler;
-  Application->OnIdle = TIdleEvent(&idler, &Idler::Idle);
-  Application->Idle();
-  Application->OnIdle = nullptr;
-  EXPECT_EQ(idler.calls, 1);
-}
-
 // A form whose mouse entry fails, as a highlight's can when its popup is
 // built.
 class TEnterFailingForm : public TForm {
@@ -335,6 +318,23 @@ class IdleFaults : public ::testing::TestWithParam<IdleFaultCase> {};
 void QueueEmptied()
 {
   emit QAbstractEventDispatcher::instance()->aboutToBlock();
+}
+
+TEST(Application, OnIdleRunsWhenTheQueueEmpties)
+{
+  struct Idler {
+    void Idle(TObject* sender, bool& done)
+    {
+      ++calls;
+      EXPECT_EQ(sender, Application);
+      EXPECT_TRUE(done);
+    }
+    int calls = 0;
+  } idler;
+  Application->OnIdle = TIdleEvent(&idler, &Idler::Idle);
+  QueueEmptied();
+  Application->OnIdle = nullptr;
+  EXPECT_EQ(idler.calls, 1);
 }
 
 TEST_P(IdleFaults, AnEntryThatFailsAtIdleIsReportedAndIdleRunsAgain)

@@ -1,7 +1,10 @@
 #include "vcl/Rtf.h"
 
+#include "support/HelpTexts.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string_view>
 
@@ -62,49 +65,14 @@ std::vector<std::string> TextsOf(const TRtfDocument& document)
   return texts;
 }
 
-// The help window's text for maker "VORAN", card "QB-6120(A)", no " Series".
-std::string HelpText(bool multiPort)
+const HelpTextCase& CaseNamed(std::string_view name)
 {
-  std::string text =
-      R"({\rtf1\ansi\ansicpg1252\deff0\deflang1033{\fonttbl{\f0\fswiss\fprq2\fcharset0 Verdana;}}{\colortbl\red64\green64\blue64;\red255\green255\blue64;\red64\green64\blue255;\red255\green64\blue64;}\viewkind4\uc1\pard\f0\fs32\cf0)"
-      "\r\n"
-      R"({\b )";
-  text += "VORAN";
-  text += " ";
-  text += "QB-6120(A)";
-  text += R"( Settings Program}\par\par\fs24)"
-          "\r\n";
-  text +=
-      R"(This program will help you configure the option jumpers and settings associated with this product. You should have the product in-hand when first using this program.\par\par)"
-      "\r\n";
-  text += R"({\cf1\fs24\b Yellow circles} provide information on configuring jumpers and switches.\par\par)"
-          "\r\n";
-  text +=
-      R"({\cf2\fs24\b Blue circles} are informational only. They provide information on standard and optional features of the product family.\par\par)"
-      "\r\n";
-  text +=
-      R"({\cf3\fs24\b Red circles} handle calibration and types of configuration that require actually controlling the hardware device. Run this settings program again once the card is installed. )";
-  text +=
-      R"(Repeat the {\cf1 setup circles} (using the same settings) to configure this program, then perform the {\cf3 calibration circles}.\par\par)"
-      "\r\n";
-  text +=
-      R"(Mouse over the highlight circles to see configuration or information popups for {\cf1 setup}, {\cf2 features}, and {\cf3 calibration}. Click a highlight circle to make its popup remain on-screen. )";
-  text += R"(You can have all or as many of these popups onscreen at the same time as you desire.\par\par)"
-          "\r\n";
-  if (multiPort) {
-    text +=
-        R"({\fs32\b Note:} Make sure to set the jumpers for each option group \emdash  the configuration options for each port are handled identically; )";
-    text +=
-        R"(this program only shows the setup once, but you need to perform this setup for each group of options on your device.\par\par)"
-        "\r\n";
-  }
-  text += "}";
-  return text;
+  return *std::ranges::find(HelpTextCases, name, &HelpTextCase::name);
 }
 
 TEST(RtfHelpText, ReadsEveryParagraphInItsFormat)
 {
-  const TRtfDocument document = ParseRtf(HelpText(false));
+  const TRtfDocument document = ParseRtf(CaseNamed("the main form's").Text());
 
   const TRtfFormat body = Verdana(Grey);
   const std::vector<TRuns> expected = {
@@ -144,20 +112,33 @@ TEST(RtfHelpText, ReadsEveryParagraphInItsFormat)
   EXPECT_EQ(document.paragraphs[3].mark, body);
 }
 
-TEST(RtfHelpText, MultiPortNoteKeepsOneBlankAfterTheEmDash)
+TEST(RtfHelpText, OptionalParagraphsComeAfterTheBodyInTheirFormat)
 {
-  const TRtfDocument document = ParseRtf(HelpText(true));
-
-  ASSERT_EQ(document.paragraphs.size(), 14u);
-  const TRuns expected = {
+  const TRuns note = {
       {"Note:", Verdana(Grey, true, 32)},
       {" Make sure to set the jumpers for each option group \u2014 the configuration options for each port are "
        "handled identically; this program only shows the setup once, but you need to perform this setup for each "
        "group of options on your device.",
           Verdana(Grey)},
   };
-  EXPECT_EQ(document.paragraphs[12].runs, expected);
-  EXPECT_TRUE(document.paragraphs[13].runs.empty());
+  const TRuns cards = {
+      {"To see a list of QB-6120(A) cards installed, click \"Display QB-6120(A) Cards Installed\" under the File menu.",
+          Verdana(Grey)},
+  };
+  for (const HelpTextCase& c : HelpTextCases) {
+    SCOPED_TRACE(c.name);
+    const TRtfDocument document = ParseRtf(c.Text());
+    std::vector<TRuns> expected;
+    if (c.multiPort)
+      expected.insert(expected.end(), {note, {}});
+    if (c.cards)
+      expected.insert(expected.end(), {cards, {}});
+    const std::vector<TRuns> all = RunsOf(document);
+    ASSERT_GE(all.size(), 12u);
+    EXPECT_EQ(std::vector<TRuns>(all.begin() + 12, all.end()), expected);
+    EXPECT_EQ(
+        all[0].at(0).text, c.series ? "VORAN QB-6120(A) Series Settings Program" : "VORAN QB-6120(A) Settings Program");
+  }
 }
 
 struct TTextCase {
