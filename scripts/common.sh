@@ -2,6 +2,12 @@
 # from root to the user who started sudo, and the announcement of each long
 # step. Sourced at the top of the tree.
 
+# How ./run builds the program; the run list's dependency check builds it the
+# same way.
+RUN_PRESET=release
+RUN_CONFIGURE_ARGS=(-DBOARDSETUP_TESTS=OFF)
+RUN_TARGET=Settings
+
 # Root installs the packages; a tree that belongs to an ordinary user (the one
 # who called sudo, mostly) is built by that user, so that it never holds files
 # only root can change. Prints that user.

@@ -6,18 +6,15 @@
 set -euo pipefail
 
 source_dir=$(realpath "$1") build_dir=$2 here=$(dirname "$(realpath "$0")")
-configure=(--preset release -DBOARDSETUP_TESTS=OFF)
-target=Settings
+# Only the folder differs from ./run's build.
+source "$source_dir/scripts/common.sh"
+configure=(--preset "$RUN_PRESET" "${RUN_CONFIGURE_ARGS[@]}")
+target=$RUN_TARGET
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-
-# Only the folder differs from ./run's build; a change in ./run must show here.
-grep -qF "cmake ${configure[*]}" "$source_dir/run" || fail "./run no longer configures with: cmake ${configure[*]}"
-grep -qF "cmake --build --preset release --target $target" "$source_dir/run" ||
-  fail "./run no longer builds the target $target"
 
 cd "$source_dir"
 mkdir -p "$build_dir"
