@@ -288,7 +288,13 @@ void TCustomForm::DoClose(TCloseAction& action)
 void TCustomForm::InitFromResource(std::string_view resourceName)
 {
   RefuseOwnDefinition();
-  ReadComponentRes(this, resourceName);
+  try {
+    ReadComponentRes(this, resourceName);
+  } catch (...) {
+    // A form that was never created is not destroyed as one.
+    OnDestroy = nullptr;
+    throw;
+  }
   DoCreate();
 }
 

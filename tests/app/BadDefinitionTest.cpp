@@ -91,6 +91,10 @@ TEST(BadDefinition, IsAReadErrorOrAnExceptionReportedWhileTheProgramRunsOn)
       {"technical_support_on_create.txt", nullptr, "There is no technical-support window to show."},
       // Reported as the program ends: the handler met the whole form.
       {"technical_support_on_destroy.txt", nullptr, "There is no technical-support window to show."},
+      // A form that was never created runs no OnDestroy.
+      {"destroy_handler_then_read_error.txt",
+          "Line 38: MainForm.BoardImage1.ConnectorHighlight0: A component named ConnectorHighlight0 already exists",
+          nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);
