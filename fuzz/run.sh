@@ -3,7 +3,7 @@
 # starting from a scratch copy of its committed corpus, so that the corpus in
 # the repository only changes by hand.
 #
-#   fuzz/run.sh <definition_reader|rtf_reader|jpeg_decoder|icon_decoder> [seconds] [libFuzzer options...]
+#   fuzz/run.sh <definition_reader|rtf_reader|jpeg_decoder|icon_decoder|main_form> [seconds] [libFuzzer options...]
 #
 # The grown corpus and any crash files stay in the work directory it prints
 # (FUZZ_WORK_DIR to choose one).
@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 usage() {
-  echo "usage: fuzz/run.sh <definition_reader|rtf_reader|jpeg_decoder|icon_decoder> [seconds] [libFuzzer options...]" >&2
+  echo "usage: fuzz/run.sh <definition_reader|rtf_reader|jpeg_decoder|icon_decoder|main_form> [seconds] [libFuzzer options...]" >&2
   exit 2
 }
 
@@ -22,7 +22,7 @@ shift
 # About twice the largest real input: a main form's definition without its
 # picture, the help text, a small picture, a 32 x 32 icon of 32 bits.
 case $target in
-  definition_reader | icon_decoder) max_len=8192 ;;
+  definition_reader | icon_decoder | main_form) max_len=8192 ;;
   rtf_reader | jpeg_decoder) max_len=4096 ;;
   *) usage ;;
 esac
@@ -37,6 +37,9 @@ if ! log=$(cmake --preset fuzz 2>&1 && cmake --build --preset fuzz --target "fuz
   echo "$log" >&2
   exit 1
 fi
+
+# The program's libraries under the fuzzer leak only inside the system's.
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 
 work=${FUZZ_WORK_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/fuzz-$target.XXXXXX")}
 mkdir -p "$work/corpus" "$work/findings"

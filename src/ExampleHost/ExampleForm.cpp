@@ -76,6 +76,12 @@ TExampleForm::TExampleForm(TComponent* owner) : TForm(owner)
   InitFromResource("TEXAMPLEFORM");
 }
 
+// OnDestroy's handlers are this class's methods: they run while it is whole.
+TExampleForm::~TExampleForm()
+{
+  DoDestroy();
+}
+
 const TClassInfo& TExampleForm::StaticClassInfo()
 {
   static const TClassInfo info("TExampleForm", &TForm::StaticClassInfo(), FactoryOf<TExampleForm>(), {});

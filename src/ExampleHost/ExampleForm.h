@@ -16,6 +16,7 @@ class TExampleForm : public TForm {
   VCL_CLASS(TExampleForm)
 public:
   explicit TExampleForm(TComponent* owner);
+  ~TExampleForm() override;
   static const TClassInfo& StaticClassInfo();
 
   TMainMenu* MainMenu1 = nullptr;

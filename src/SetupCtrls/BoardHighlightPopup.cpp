@@ -109,7 +109,8 @@ void TBoardHighlight::ShowPopup()
   int panelLeft = 0;
   int panelTop = 0;
   if (FRadioPanel != nullptr) {
-    memoHeight = FRadioPanel->MemoHeight;
+    // A host may store any number; the popup's sums stay in range.
+    memoHeight = std::clamp(FRadioPanel->MemoHeight, 0, MaxControlExtent);
     FPopup->OnActivate = FRadioPanel->OnActivate;
     FPopup->OnDeactivate = FRadioPanel->OnDeactivate;
     panelLeft = FRadioPanel->Left();

@@ -29,7 +29,7 @@ const TClassInfo& TRadioPanel::StaticClassInfo()
       {
           {"RadioEnabled", Prop::Boolean(&TRadioPanel::SetRadioEnabled)},
           {"Lines.Strings", Prop::Strings(&TRadioPanel::Lines)},
-          {"MemoHeight", Prop::Integer(&TRadioPanel::SetMemoHeight)},
+          {"MemoHeight", Prop::Integer(&TRadioPanel::SetMemoHeight, 0, MaxControlExtent)},
           {"FinalAnchors", Prop::Set(&TRadioPanel::SetFinalAnchors, AnchorNames)},
           {"OnRadioChange", Prop::Event(&TRadioPanel::OnRadioChange)},
           {"OnActivate", Prop::Event(&TRadioPanel::OnActivate)},

@@ -28,6 +28,12 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
   InitFromResource("TMAINFORM");
 }
 
+// OnDestroy's handlers are this class's methods: they run while it is whole.
+TMainForm::~TMainForm()
+{
+  DoDestroy();
+}
+
 const TClassInfo& TMainForm::StaticClassInfo()
 {
   static const TClassInfo info("TMainForm", &TForm::StaticClassInfo(), FactoryOf<TMainForm>(), {});
@@ -68,7 +74,11 @@ void TMainForm::TechnicalSupport1Click(TObject*)
   Shown(SetSup != nullptr ? SetSup->TechForm() : nullptr, "technical-support");
 }
 
+// A definition without the supporter leaves nothing to run at the first idle
+// moment; the user is told why.
 void TMainForm::FormCreate(TObject*)
 {
+  if (SetSup == nullptr)
+    throw EInvalidOperation("There is no setup supporter SetSup to run");
   Application->OnIdle = TIdleEvent(SetSup, &TSetupSupporter::ApplicationIdle);
 }

@@ -10,6 +10,7 @@ class TMainForm : public TForm {
   VCL_CLASS(TMainForm)
 public:
   explicit TMainForm(TComponent* owner);
+  ~TMainForm() override;
   static const TClassInfo& StaticClassInfo();
 
   TMainMenu* MainMenu1 = nullptr;

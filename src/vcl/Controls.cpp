@@ -1,9 +1,13 @@
 #include "vcl/Controls.h"
 
 #include "vcl/Forms.h"
+#include "vcl/JpegDecoder.h"
 #include "vcl/TypInfo.h"
 
 #include <algorithm>
+
+static_assert(4LL * MaxControlExtent * MaxControlExtent <= static_cast<long long>(MaxJpegPixelBytes),
+    "a control's pixels fit the largest picture");
 
 const TEnumNames<TAlign> AlignNames = {
     {"alNone", alNone},
@@ -61,7 +65,7 @@ template <typename Apply>
 TPropertySetter ConstraintProperty(Apply apply)
 {
   return [apply](TPersistent& instance, const TValue& value, TReadContext&) {
-    apply(*static_cast<TControl&>(instance).Constraints(), ValueAsInt(value));
+    apply(*static_cast<TControl&>(instance).Constraints(), ValueAsIntIn(value, 0, MaxControlExtent));
   };
 }
 
@@ -125,12 +129,12 @@ const TClassInfo& TControl::StaticClassInfo()
 {
   static const TClassInfo info("TControl", &TComponent::StaticClassInfo(), nullptr,
       {
-          {"Left", Prop::Integer(&TControl::SetLeft)},
-          {"Top", Prop::Integer(&TControl::SetTop)},
-          {"Width", Prop::Integer(&TControl::SetWidth)},
-          {"Height", Prop::Integer(&TControl::SetHeight)},
-          {"ClientWidth", Prop::Integer(&TControl::SetClientWidth)},
-          {"ClientHeight", Prop::Integer(&TControl::SetClientHeight)},
+          {"Left", Prop::Integer(&TControl::SetLeft, -MaxControlPosition, MaxControlPosition)},
+          {"Top", Prop::Integer(&TControl::SetTop, -MaxControlPosition, MaxControlPosition)},
+          {"Width", Prop::Integer(&TControl::SetWidth, 0, MaxControlExtent)},
+          {"Height", Prop::Integer(&TControl::SetHeight, 0, MaxControlExtent)},
+          {"ClientWidth", Prop::Integer(&TControl::SetClientWidth, 0, MaxControlExtent)},
+          {"ClientHeight", Prop::Integer(&TControl::SetClientHeight, 0, MaxControlExtent)},
           {"Visible", Prop::Boolean(&TControl::SetVisible)},
           {"Enabled", Prop::Boolean(&TControl::SetEnabled)},
           {"Align", Prop::Enum(&TControl::SetAlign, AlignNames)},
@@ -148,8 +152,12 @@ const TClassInfo& TControl::StaticClassInfo()
                ValueAsIdent(value);
            })},
           {"Font.Color", FontProperty([](TFont& font, const TValue& value) { font.SetColor(ValueAsColor(value)); })},
-          {"Font.Height", FontProperty([](TFont& font, const TValue& value) { font.SetHeight(ValueAsInt(value)); })},
-          {"Font.Size", FontProperty([](TFont& font, const TValue& value) { font.SetSize(ValueAsInt(value)); })},
+          {"Font.Height", FontProperty([](TFont& font, const TValue& value) {
+             font.SetHeight(ValueAsIntIn(value, -MaxControlExtent, MaxControlExtent));
+           })},
+          {"Font.Size", FontProperty([](TFont& font, const TValue& value) {
+             font.SetSize(ValueAsIntIn(value, -MaxFontPoints, MaxFontPoints));
+           })},
           {"Font.Name", FontProperty([](TFont& font, const TValue& value) { font.SetName(ValueAsString(value)); })},
           {"Font.Style",
               FontProperty([](TFont& font, const TValue& value) { font.SetStyle(ValueAsSet(value, FontStyleNames)); })},
@@ -206,6 +214,9 @@ void TControl::SetBounds(int left, int top, int width, int height)
     }
     Constrain(width, height);
   }
+  // Whatever a caller passes stays inside the window system's coordinates.
+  for (int* bound : {&left, &top, &width, &height})
+    *bound = std::clamp(*bound, -MaxControlPosition, MaxControlPosition);
   if (left == left_ && top == top_ && width == width_ && height == height_)
     return;
   const bool resized = width != width_ || height != height_;

@@ -33,6 +33,14 @@ using TControlStyle = TSet<TControlStyleItem>;
 // What assistive technology announces a control as.
 enum TAccessibleRole { arClient, arStaticText, arButton, arGraphic };
 
+// What a stored definition may give a control: a position within the window
+// system's 16-bit coordinates, and a size, a font's included, up to the side
+// of the largest square picture the layer decodes, so that no control needs
+// a bitmap larger than a picture. Sums of a few stay far inside an int.
+constexpr int MaxControlPosition = 32767;
+constexpr int MaxControlExtent = 5120;
+constexpr int MaxFontPoints = MaxControlExtent * 72 / ScreenPixelsPerInch;
+
 extern const TEnumNames<TAlign> AlignNames;
 extern const TEnumNames<TAnchorKind> AnchorNames;
 

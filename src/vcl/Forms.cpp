@@ -82,9 +82,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
 
 TCustomForm::~TCustomForm()
 {
-  IncludeState(csDestroying);
-  if (OnDestroy)
-    OnDestroy(this);
+  DoDestroy();
   if (Screen != nullptr)
     Screen->RemoveForm(this);
 }
@@ -289,14 +287,55 @@ void TCustomForm::DoClose(TCloseAction& action)
 
 void TCustomForm::InitFromResource(std::string_view resourceName)
 {
-  ReadComponentRes(this, resourceName);
+  RefuseOwnDefinition();
+  try {
+    ReadComponentRes(this, resourceName);
+  } catch (...) {
+    // A form that was never created is not destroyed as one.
+    OnDestroy = nullptr;
+    throw;
+  }
   DoCreate();
 }
 
+// A form of this class in the definition being read would read that
+// definition again, without end.
+void TCustomForm::RefuseOwnDefinition() const
+{
+  for (const TComponent* owner = Owner(); owner != nullptr; owner = owner->Owner())
+    if (owner->Loading() && owner->ClassName() == ClassName())
+      throw EReadError("Class " + std::string(ClassName()) + " cannot be created inside its own definition");
+}
+
+// As the library does, what the handler raises is reported and the form
+// stays created.
 void TCustomForm::DoCreate()
 {
-  if (OnCreate)
+  if (!OnCreate)
+    return;
+  try {
     OnCreate(this);
+  } catch (...) {
+    if (Application == nullptr)
+      throw;
+    Application->HandleException(this);
+  }
+}
+
+void TCustomForm::DoDestroy()
+{
+  if (ComponentState().Contains(csDestroying))
+    return;
+  IncludeState(csDestroying);
+  if (!OnDestroy)
+    return;
+  try {
+    OnDestroy(this);
+  } catch (...) {
+    // Nothing leaves a destructor; without an application nobody is told.
+    if (Application != nullptr)
+      Application->HandleException(this);
+  }
 }
 
 void TCustomForm::ApplyPositionRule()

@@ -109,7 +109,12 @@ protected:
   // Reads the stored definition of the named resource into this form, then
   // runs OnCreate. Derived forms call it at the end of their constructor.
   void InitFromResource(std::string_view resourceName);
+  // Runs OnCreate; an exception it raises is reported, not passed on.
   void DoCreate();
+  // Runs OnDestroy once, as the form starts to go; what it raises is
+  // reported. A form class that publishes handlers calls it first in its
+  // destructor, while the object they are bound to is still whole.
+  void DoDestroy();
   virtual void DoClose(TCloseAction& action);
   void Notification(TComponent* component, TOperation operation) override;
   TNativeWindow* CreateNative() override;
@@ -120,6 +125,7 @@ protected:
   void NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight) override;
 
 private:
+  void RefuseOwnDefinition() const;
   void ApplyPositionRule();
   void FitToChildren();
   void ApplyWindowFlags();

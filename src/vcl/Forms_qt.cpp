@@ -393,10 +393,12 @@ TApplication::~TApplication()
   DestroyComponents();
 }
 
+// What showing the main form raises (its OnShow, say) is reported as the
+// loop reports everything, and the loop runs all the same.
 void TApplication::Run()
 {
   if (main_form_ != nullptr && ShowMainForm)
-    main_form_->Show();
+    Guarded(this, [this] { main_form_->Show(); });
   // A paint that the window system has yet to ask for still counts as
   // pending work: idle time starts after the main window's first paint.
   QTimer::singleShot(1000, [this] {

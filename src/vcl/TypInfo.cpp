@@ -100,6 +100,14 @@ int ValueAsInt(const TValue& value)
   return static_cast<int>(integer);
 }
 
+int ValueAsIntIn(const TValue& value, int lowest, int highest)
+{
+  const long long integer = ValueAsInteger(value);
+  if (integer < lowest || integer > highest)
+    throw EReadError(IntToStr(integer) + " is out of range (" + IntToStr(lowest) + " to " + IntToStr(highest) + ")");
+  return static_cast<int>(integer);
+}
+
 long double ValueAsFloat(const TValue& value)
 {
   if (value.kind == TValue::Kind::Integer)

@@ -80,6 +80,8 @@ const TClassInfo* GetClass(std::string_view name);
 // Value conversions; each raises EReadError naming what was expected.
 long long ValueAsInteger(const TValue& value);
 int ValueAsInt(const TValue& value);
+// An integer from `lowest` to `highest`, both included.
+int ValueAsIntIn(const TValue& value, int lowest, int highest);
 long double ValueAsFloat(const TValue& value);
 bool ValueAsBoolean(const TValue& value);
 const std::string& ValueAsString(const TValue& value);
@@ -138,6 +140,13 @@ template <typename T>
 TPropertySetter Integer(void (T::*setter)(int))
 {
   return Setter(setter, ValueAsInt);
+}
+
+// An integer property whose value must lie from `lowest` to `highest`.
+template <typename T>
+TPropertySetter Integer(void (T::*setter)(int), int lowest, int highest)
+{
+  return Setter(setter, [lowest, highest](const TValue& v) { return ValueAsIntIn(v, lowest, highest); });
 }
 
 template <typename T>

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -201,6 +202,17 @@ TEST_F(PopupTest, ConnectorsPopupLayout)
   popup->SetBounds(popup->Left(), popup->Top(), popup->Width() + 100, popup->Height() + 50);
   EXPECT_EQ(bounds("StatusMemo"), Bounds(6, 10, 282, 108)) << "the memo grows with the popup";
   EXPECT_EQ(bounds("DoneButton"), Bounds(230, 124, 58, 25));
+}
+
+// MemoHeight is a plain field a host may set to anything.
+TEST_F(PopupTest, AMemoHeightBeyondTheLargestControlIsHeldToIt)
+{
+  form->ConnectorPanel->MemoHeight = std::numeric_limits<int>::max();
+  form->ConnectorHighlight0->Perform(CM_MOUSEENTER, 0, 0);
+  TPopupForm* popup = form->ConnectorHighlight0->Popup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->ClientHeight(), 9 + MaxControlExtent + 51);
+  EXPECT_EQ(static_cast<TControl*>(popup->FindComponent("StatusMemo"))->Height(), MaxControlExtent);
 }
 
 TEST_F(PopupTest, WithoutAPanelThePopupOpensBelowTheBoard)

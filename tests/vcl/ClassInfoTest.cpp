@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -96,6 +98,50 @@ TEST(ClassInfo, DefinitionCreatesTheControlsWithTheirProperties)
   EXPECT_TRUE(bar->SimplePanel());
   EXPECT_EQ(bar->SimpleText(), "Ready");
   EXPECT_FALSE(bar->SizeGrip());
+}
+
+// A value past a limit is refused on its line; the limit itself is read.
+TEST(ClassInfo, PositionsAndSizesAreReadUpToTheirLimits)
+{
+  RegisterClass(TForm::StaticClassInfo());
+  struct Case {
+    const char* property;
+    int value;
+    const char* refusedOutside;
+  };
+  const Case cases[] = {
+      {"Left", -32767, nullptr},
+      {"Left", -32768, "-32767 to 32767"},
+      {"Top", 32767, nullptr},
+      {"Top", 32768, "-32767 to 32767"},
+      {"Width", 5120, nullptr},
+      {"Width", 5121, "0 to 5120"},
+      {"Width", -1, "0 to 5120"},
+      {"Height", 0, nullptr},
+      {"Height", 5121, "0 to 5120"},
+      {"ClientWidth", 5121, "0 to 5120"},
+      {"ClientHeight", -1, "0 to 5120"},
+      {"Constraints.MinHeight", 5120, nullptr},
+      {"Constraints.MaxWidth", 5121, "0 to 5120"},
+      {"Font.Height", -5120, nullptr},
+      {"Font.Height", -5121, "-5120 to 5120"},
+      {"Font.Size", 3840, nullptr},
+      {"Font.Size", 3841, "-3840 to 3840"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string(c.property) + " = " + std::to_string(c.value);
+    SCOPED_TRACE(line);
+    TForm form(nullptr);
+    try {
+      ReadComponentText(&form, "object SetupForm: TForm\n  object OkButton: TButton\n    " + line + "\n  end\nend\n");
+      EXPECT_EQ(c.refusedOutside, nullptr);
+    } catch (const EReadError& error) {
+      ASSERT_NE(c.refusedOutside, nullptr) << error.Message();
+      EXPECT_EQ(error.Message(),
+          "Line 3: SetupForm.OkButton." + std::string(c.property) + ": " + std::to_string(c.value) +
+              " is out of range (" + c.refusedOutside + ")");
+    }
+  }
 }
 
 } // namespace

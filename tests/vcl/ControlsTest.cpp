@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -117,6 +118,18 @@ TEST(Controls, ControlAtPosFindsTheTopmostVisibleChild)
   EXPECT_EQ(parent.ControlAtPos(Point(75, 75)), nullptr);
   over->Hide();
   EXPECT_EQ(parent.ControlAtPos(Point(30, 30)), under);
+}
+
+// Bounds a host computes wildly stay where a few of them add up safely.
+TEST(Controls, BoundsStayInsideTheWindowSystemsCoordinates)
+{
+  constexpr int most = std::numeric_limits<int>::max();
+  constexpr int least = std::numeric_limits<int>::min();
+  TWinControl parent(nullptr);
+  auto* child = new TGraphicControl(&parent);
+  child->SetParent(&parent);
+  child->SetBounds(most, least, most, least);
+  EXPECT_EQ(child->BoundsRect(), Bounds(MaxControlPosition, -MaxControlPosition, MaxControlPosition, 0));
 }
 
 struct AnchorCase {
