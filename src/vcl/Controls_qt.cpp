@@ -357,9 +357,11 @@ void TWinControl::HandleNeeded()
   if (Parent() != nullptr)
     native_->Window()->setParent(Parent()->native_->Client());
   InitializeNative();
+  // A child that kept its native window from an earlier parent (moved here
+  // before this window existed) joins this window.
   for (TControl* child : controls_)
     if (auto* windowed = dynamic_cast<TWinControl*>(child))
-      windowed->HandleNeeded();
+      windowed->AttachNative();
   SyncNativeOrder();
   if (Parent() == nullptr)
     SyncNativeTabOrder();
