@@ -322,12 +322,28 @@ protected:
   }
 };
 
+// A change of the desktop's palette reaches every form.
+class TPaletteWatcher : public QObject {
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched != qApp || event->type() != QEvent::ApplicationPaletteChange || Screen == nullptr)
+      return false;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TCustomForm* form = Screen->Forms(i);
+      Guarded(form, [form] { form->Perform(CM_SYSCOLORCHANGE, 0, 0); });
+    }
+    return false;
+  }
+};
+
 }
 
 struct TApplication::Native {
   QMetaObject::Connection idle;
   QMetaObject::Connection focus;
   TMouseWatcher mouse;
+  TPaletteWatcher palette;
   // The window system reports nothing while the pointer is over another
   // program's window, a frame included: leaving a frame is polled for.
   QTimer framePoll;
@@ -346,6 +362,7 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::
     Guarded(this, [&] { FocusFormChanged(previous, FormOf(window)); });
   });
   qApp->installEventFilter(&native_->mouse);
+  qApp->installEventFilter(&native_->palette);
   native_->framePoll.setInterval(50);
   QObject::connect(&native_->framePoll, &QTimer::timeout, [this] { Guarded(this, [this] { UpdateMouseControl(); }); });
 }
@@ -386,6 +403,7 @@ TApplication::~TApplication()
 {
   IncludeState(csDestroying);
   qApp->removeEventFilter(&native_->mouse);
+  qApp->removeEventFilter(&native_->palette);
   QObject::disconnect(native_->idle);
   QObject::disconnect(native_->focus);
   DestroyComponents();
