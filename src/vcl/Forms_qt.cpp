@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -486,6 +487,13 @@ int TScreen::Width() const
 int TScreen::Height() const
 {
   return height_override_ > 0 ? height_override_ : QGuiApplication::primaryScreen()->geometry().height();
+}
+
+int TScreen::PixelsPerInch() const
+{
+  if (pixels_per_inch_override_ > 0)
+    return pixels_per_inch_override_;
+  return static_cast<int>(std::lround(ScreenPixelsPerInch * QGuiApplication::primaryScreen()->devicePixelRatio()));
 }
 
 TRect TScreen::WorkAreaRect() const
