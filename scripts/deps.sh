@@ -18,7 +18,8 @@ list_packages() {
       echo libgtest-dev libgmock-dev clang-format libjpeg-turbo-progs \
         xvfb openbox xdotool x11-utils libxcb1-dev imagemagick desktop-file-utils \
         dpkg-dev file lintian appstream \
-        weston xwayland qt6-wayland
+        weston xwayland qt6-wayland mutter dbus-daemon \
+        qt6ct qt6-gtk-platformtheme gnome-themes-extra
       ;;
     bench)
       list_packages run

@@ -231,12 +231,21 @@ void TSetupSupporter::BuildHelpForm(TCustomForm* mainForm)
   FHelpForm->HandleNeeded();
 }
 
-// Larger screens get a proportionally larger help window; fonts stay.
+// Larger screens get a proportionally larger help window; fonts stay. The
+// screen counts in device pixels: display scaling enlarges the fonts, and
+// the window grows with them so that it shows the same text, as far as the
+// screen's work area holds it.
 void TSetupSupporter::ScaleToScreen(TCustomForm* form)
 {
-  const long double byWidth = static_cast<long double>(Screen->Width()) / 800;
-  const long double byHeight = static_cast<long double>(Screen->Height()) / 450;
-  double factor = static_cast<double>(std::min(byWidth, byHeight));
+  const long double devicePixels = static_cast<long double>(Screen->PixelsPerInch()) / ScreenPixelsPerInch;
+  const long double byWidth = Screen->Width() * devicePixels / 800;
+  const long double byHeight = Screen->Height() * devicePixels / 450;
+  const TRect area = Screen->WorkAreaRect();
+  const long double fitsWidth =
+      static_cast<long double>(area.Width() - (form->Width() - form->ClientWidth())) / form->ClientWidth();
+  const long double fitsHeight =
+      static_cast<long double>(area.Height() - (form->Height() - form->ClientHeight())) / form->ClientHeight();
+  double factor = static_cast<double>(std::min({byWidth, byHeight, fitsWidth, fitsHeight}));
   if (factor < 1)
     factor = 1;
   form->SetClientWidth(static_cast<int>(Round(static_cast<long double>(form->ClientWidth()) * factor)));

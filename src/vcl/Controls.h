@@ -282,6 +282,7 @@ public:
   void InvalidateRect(const TRect& rect);
   void Update() override;
   bool Showing() const override;
+  void Dispatch(TMessage& message) override;
 
   // Paints the client area into the back buffer: the background (unless the
   // control is opaque), the control's own paint, then its graphic children
@@ -352,6 +353,7 @@ private:
   void DetachNative();
   void MoveInTabList(TWinControl* child, int index);
   void FixupTabList();
+  void CMSysColorChange(TMessage& message);
 
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tab_list_;

@@ -194,6 +194,23 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const
   }
 }
 
+void TWinControl::Dispatch(TMessage& message)
+{
+  if (message.Msg == CM_SYSCOLORCHANGE)
+    CMSysColorChange(message);
+  else
+    TControl::Dispatch(message);
+}
+
+// System colours now have other values: what shows them is shown again.
+void TWinControl::CMSysColorChange(TMessage& message)
+{
+  for (TControl* child : controls_)
+    if (InheritsFrom<TWinControl>(child))
+      child->Perform(message);
+  ColorChanged();
+}
+
 void TWinControl::BoundsChanged()
 {
   TControl::BoundsChanged();

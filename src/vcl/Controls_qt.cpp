@@ -12,6 +12,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -241,8 +243,9 @@ QImage* DirectPixels(QPainter& painter, const QWidget& widget)
   return image->rect().contains(area) ? image : nullptr;
 }
 
-// The layer's pixels leave their fourth byte to chance; a window with an
-// alpha channel needs it opaque.
+// The layer's pixels carry their fourth byte as the library leaves it,
+// mostly 0; Qt reads it as alpha wherever the window has an alpha channel
+// (Wayland's buffers), so every pixel handed to Qt is made opaque.
 void MakeOpaque(QImage& image, const QRect& rect)
 {
   for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -250,6 +253,15 @@ void MakeOpaque(QImage& image, const QRect& rect)
     for (int x = rect.left(); x <= rect.right(); ++x)
       row[x] |= 0xFF000000u;
   }
+}
+
+QImage OpaqueCopy(const TBitmap& bitmap)
+{
+  QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+  for (int y = 0; y < bitmap.Height(); ++y)
+    std::memcpy(image.scanLine(y), bitmap.ScanLine(y), static_cast<std::size_t>(bitmap.Width()) * 4);
+  MakeOpaque(image, image.rect());
+  return image;
 }
 
 // The layer paints onto the window's pixels themselves, one rectangle of
@@ -262,8 +274,7 @@ void PaintDirectly(TWinControl& control, QImage& image, QPoint offset, const QRe
     surface.View(origin, control.ClientWidth(), control.ClientHeight(), static_cast<int>(image.bytesPerLine()),
         Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1));
     control.PaintOn(surface);
-    if (image.hasAlphaChannel())
-      MakeOpaque(image, rect.translated(offset));
+    MakeOpaque(image, rect.translated(offset));
   }
 }
 
@@ -286,10 +297,8 @@ void PaintThroughBuffer(TWinControl& control, QPainter& painter, bool scaled)
   }
   if (buffer == nullptr || buffer->Empty())
     return;
-  const QImage image(
-      buffer->ScanLine(0), buffer->Width(), buffer->Height(), buffer->BytesPerLine(), QImage::Format_RGB32);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
-  painter.drawImage(0, 0, image);
+  painter.drawImage(0, 0, OpaqueCopy(*buffer));
   if (!deferral)
     return;
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -348,9 +357,11 @@ void TWinControl::HandleNeeded()
   if (Parent() != nullptr)
     native_->Window()->setParent(Parent()->native_->Client());
   InitializeNative();
+  // A child that kept its native window from an earlier parent (moved here
+  // before this window existed) joins this window.
   for (TControl* child : controls_)
     if (auto* windowed = dynamic_cast<TWinControl*>(child))
-      windowed->HandleNeeded();
+      windowed->AttachNative();
   SyncNativeOrder();
   if (Parent() == nullptr)
     SyncNativeTabOrder();

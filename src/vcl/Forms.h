@@ -214,13 +214,18 @@ public:
   int Width() const;
   int Height() const;
   TRect WorkAreaRect() const;
-  int PixelsPerInch() const { return ScreenPixelsPerInch; }
+  // The desktop's pixels per inch: the layer counts 96 pixels to the inch
+  // (ScreenPixelsPerInch), and the desktop's display scaling shows each of
+  // them as more device pixels (144 to the inch at 150 %).
+  int PixelsPerInch() const;
   int FormCount() const { return static_cast<int>(forms_.size()); }
   TCustomForm* Forms(int index) const { return forms_.at(static_cast<std::size_t>(index)); }
   TCustomForm* ActiveForm() const { return active_form_; }
 
   // Test seam: a fixed screen size instead of the platform's (0 × 0 clears).
   void SetSizeOverride(int width, int height);
+  // Test seam: fixed pixels per inch instead of the platform's (0 clears).
+  void SetPixelsPerInchOverride(int pixelsPerInch) { pixels_per_inch_override_ = pixelsPerInch; }
 
 private:
   friend class TCustomForm;
@@ -232,6 +237,7 @@ private:
   TCustomForm* active_form_ = nullptr;
   int width_override_ = 0;
   int height_override_ = 0;
+  int pixels_per_inch_override_ = 0;
 };
 
 extern TApplication* Application;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -324,12 +325,28 @@ protected:
   }
 };
 
+// A change of the desktop's palette reaches every form.
+class TPaletteWatcher : public QObject {
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched != qApp || event->type() != QEvent::ApplicationPaletteChange || Screen == nullptr)
+      return false;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TCustomForm* form = Screen->Forms(i);
+      Guarded(form, [form] { form->Perform(CM_SYSCOLORCHANGE, 0, 0); });
+    }
+    return false;
+  }
+};
+
 }
 
 struct TApplication::Native {
   QMetaObject::Connection idle;
   QMetaObject::Connection focus;
   TMouseWatcher mouse;
+  TPaletteWatcher palette;
   // The window system reports nothing while the pointer is over another
   // program's window, a frame included: leaving a frame is polled for.
   QTimer framePoll;
@@ -348,6 +365,7 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::
     Guarded(this, [&] { FocusFormChanged(previous, FormOf(window)); });
   });
   qApp->installEventFilter(&native_->mouse);
+  qApp->installEventFilter(&native_->palette);
   native_->framePoll.setInterval(50);
   QObject::connect(&native_->framePoll, &QTimer::timeout, [this] { Guarded(this, [this] { UpdateMouseControl(); }); });
 }
@@ -388,6 +406,7 @@ TApplication::~TApplication()
 {
   IncludeState(csDestroying);
   qApp->removeEventFilter(&native_->mouse);
+  qApp->removeEventFilter(&native_->palette);
   QObject::disconnect(native_->idle);
   QObject::disconnect(native_->focus);
   DestroyComponents();
@@ -472,6 +491,13 @@ int TScreen::Width() const
 int TScreen::Height() const
 {
   return height_override_ > 0 ? height_override_ : QGuiApplication::primaryScreen()->geometry().height();
+}
+
+int TScreen::PixelsPerInch() const
+{
+  if (pixels_per_inch_override_ > 0)
+    return pixels_per_inch_override_;
+  return static_cast<int>(std::lround(ScreenPixelsPerInch * QGuiApplication::primaryScreen()->devicePixelRatio()));
 }
 
 TRect TScreen::WorkAreaRect() const

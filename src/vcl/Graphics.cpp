@@ -34,27 +34,53 @@ constexpr NamedColor kColorNames[] = {
     {"clAqua", clAqua},
     {"clWhite", clWhite},
     {"clNone", clNone},
-    {"clWindow", clWindow},
-    {"clWindowText", clWindowText},
-    {"clBtnFace", clBtnFace},
-    {"clBtnText", clBtnText},
-    {"clBtnShadow", clBtnShadow},
-    {"clBtnHighlight", clBtnHighlight},
 };
+
+struct SystemColor {
+  const char* name;
+  TColor color;
+  TColor classic; // the classic desktop's standard scheme
+};
+
+constexpr SystemColor kSystemColors[] = {
+    {"clMenu", clMenu, RGB(212, 208, 200)},
+    {"clWindow", clWindow, clWhite},
+    {"clMenuText", clMenuText, clBlack},
+    {"clWindowText", clWindowText, clBlack},
+    {"clHighlight", clHighlight, RGB(10, 36, 106)},
+    {"clHighlightText", clHighlightText, clWhite},
+    {"clBtnFace", clBtnFace, RGB(212, 208, 200)},
+    {"clBtnShadow", clBtnShadow, RGB(128, 128, 128)},
+    {"clGrayText", clGrayText, RGB(128, 128, 128)},
+    {"clBtnText", clBtnText, clBlack},
+    {"clBtnHighlight", clBtnHighlight, clWhite},
+    {"cl3DDkShadow", cl3DDkShadow, RGB(64, 64, 64)},
+    {"cl3DLight", cl3DLight, RGB(212, 208, 200)},
+    {"clInfoText", clInfoText, clBlack},
+    {"clInfoBk", clInfoBk, RGB(255, 255, 225)},
+};
+
+bool& ClassicSystemColors()
+{
+  static bool classic = false;
+  return classic;
+}
 
 }
 
 TColor ColorToRGB(TColor color)
 {
-  switch (color) {
-  case clWindow: return clWhite;
-  case clWindowText: return clBlack;
-  case clBtnFace: return RGB(212, 208, 200);
-  case clBtnText: return clBlack;
-  case clBtnShadow: return RGB(128, 128, 128);
-  case clBtnHighlight: return clWhite;
-  default: return color < 0 ? clBlack : color;
-  }
+  if (color >= 0)
+    return color;
+  for (const SystemColor& system : kSystemColors)
+    if (system.color == color)
+      return ClassicSystemColors() ? system.classic : DesktopSystemColor(color, system.classic);
+  return clBlack;
+}
+
+void SetClassicSystemColors(bool classic)
+{
+  ClassicSystemColors() = classic;
 }
 
 TColor StringToColor(std::string_view text)
@@ -62,6 +88,9 @@ TColor StringToColor(std::string_view text)
   for (const NamedColor& named : kColorNames)
     if (SameText(named.name, text))
       return named.color;
+  for (const SystemColor& system : kSystemColors)
+    if (SameText(system.name, text))
+      return system.color;
   long long value = 0;
   const bool hex = !text.empty() && text.front() == '$';
   const char* first = text.data() + (hex ? 1 : 0);

@@ -28,16 +28,35 @@ constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
+// System colours: the desktop's colours for each part of a window, which
+// the user's colour scheme sets. The number is the classic desktop's.
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
+constexpr TColor clMenu = clSystemColor | 4;
 constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clMenuText = clSystemColor | 7;
 constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clHighlight = clSystemColor | 13;
+constexpr TColor clHighlightText = clSystemColor | 14;
 constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clGrayText = clSystemColor | 17;
 constexpr TColor clBtnText = clSystemColor | 18;
 constexpr TColor clBtnHighlight = clSystemColor | 20;
+constexpr TColor cl3DDkShadow = clSystemColor | 21;
+constexpr TColor cl3DLight = clSystemColor | 22;
+constexpr TColor clInfoText = clSystemColor | 23;
+constexpr TColor clInfoBk = clSystemColor | 24;
 
-// System colours resolve to the classic desktop's values.
+// A system colour resolves to its value in the running desktop's palette,
+// read at each call so that it follows a change of theme; a system colour
+// the layer does not name is black, and every other colour stays as it is.
 TColor ColorToRGB(TColor color);
+// The platform's half of ColorToRGB: the desktop palette's value of one of
+// the named system colours, `classic` when no desktop runs.
+TColor DesktopSystemColor(TColor color, TColor classic);
+// Test seam: system colours take the classic desktop's values, which the
+// pixel-exact tests were written against (false follows the desktop again).
+void SetClassicSystemColors(bool classic);
 constexpr int GetRValue(TColor color)
 {
   return color & 0xFF;

@@ -5,8 +5,10 @@
 #include "vcl/qt/Native.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 
 #include <cstddef>
 #include <cstring>
@@ -23,6 +25,51 @@ QFont ToQFont(const TFont& font)
   result.setUnderline(font.Style().Contains(fsUnderline));
   result.setStrikeOut(font.Style().Contains(fsStrikeOut));
   return result;
+}
+
+namespace {
+
+// Where each system colour comes from in Qt's palette: Qt's roles pair a
+// background with its text (Base and Text, Window and WindowText, Button and
+// ButtonText); a form's face is the window's, as on Qt's own dialogs, and
+// menus, which Qt gives no colours of their own, take the window's too.
+struct PaletteSource {
+  TColor color;
+  QPalette::ColorGroup group;
+  QPalette::ColorRole role;
+};
+
+constexpr PaletteSource kPaletteSources[] = {
+    {clBtnFace, QPalette::Active, QPalette::Window},
+    {clBtnText, QPalette::Active, QPalette::ButtonText},
+    {clWindow, QPalette::Active, QPalette::Base},
+    {clWindowText, QPalette::Active, QPalette::Text},
+    {clHighlight, QPalette::Active, QPalette::Highlight},
+    {clHighlightText, QPalette::Active, QPalette::HighlightedText},
+    {clBtnShadow, QPalette::Active, QPalette::Dark},
+    {clBtnHighlight, QPalette::Active, QPalette::Light},
+    {cl3DDkShadow, QPalette::Active, QPalette::Shadow},
+    {cl3DLight, QPalette::Active, QPalette::Midlight},
+    {clGrayText, QPalette::Disabled, QPalette::Text},
+    {clInfoBk, QPalette::Active, QPalette::ToolTipBase},
+    {clInfoText, QPalette::Active, QPalette::ToolTipText},
+    {clMenu, QPalette::Active, QPalette::Window},
+    {clMenuText, QPalette::Active, QPalette::WindowText},
+};
+
+}
+
+TColor DesktopSystemColor(TColor color, TColor classic)
+{
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    return classic;
+  const QPalette palette = QGuiApplication::palette();
+  for (const PaletteSource& source : kPaletteSources)
+    if (source.color == color) {
+      const QColor value = palette.color(source.group, source.role);
+      return RGB(value.red(), value.green(), value.blue());
+    }
+  return classic;
 }
 
 namespace {

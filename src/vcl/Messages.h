@@ -45,6 +45,9 @@ constexpr WPARAM WA_CLICKACTIVE = 2;
 constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
 constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+// The desktop's colours changed; a windowed control passes it on to its
+// windowed children.
+constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
 
 constexpr LPARAM MakeLParam(int low, int high)
 {

@@ -46,6 +46,7 @@ protected:
   {
     delete form;
     Screen->SetSizeOverride(0, 0);
+    Screen->SetPixelsPerInchOverride(0);
     SetTimersRefused(false);
     LLKPXWDM::GetNumCards = nullptr;
   }
@@ -231,6 +232,28 @@ TEST_F(SupporterTest, TheHelpWindowScalesWithTheScreen)
     sup->RunSetup();
     EXPECT_EQ(sup->HelpForm()->ClientWidth(), c.clientWidth) << c.width << " x " << c.height;
     EXPECT_EQ(sup->HelpForm()->ClientHeight(), c.clientHeight) << c.width << " x " << c.height;
+  }
+}
+
+// A 1280 × 800 screen at 100, 150, 200 and 300 % display scaling: the
+// window keeps the size it has at 100 % as far as the screen holds it, so
+// that the scaled fonts show the same text.
+TEST_F(SupporterTest, TheHelpWindowScalesWithTheScreensDevicePixelsWithinTheScreen)
+{
+  struct Case {
+    int width, height, pixelsPerInch, clientWidth, clientHeight;
+  };
+  const Case cases[] = {
+      {1280, 800, 96, 488, 221}, {853, 533, 144, 488, 221}, {640, 400, 192, 488, 221}, {427, 267, 288, 419, 190}};
+  for (const Case& c : cases) {
+    Recreate();
+    Screen->SetSizeOverride(c.width, c.height);
+    Screen->SetPixelsPerInchOverride(c.pixelsPerInch);
+    sup->RunSetup();
+    EXPECT_EQ(sup->HelpForm()->ClientWidth(), c.clientWidth) << c.pixelsPerInch;
+    EXPECT_EQ(sup->HelpForm()->ClientHeight(), c.clientHeight) << c.pixelsPerInch;
+    EXPECT_LE(sup->HelpForm()->Width(), c.width) << c.pixelsPerInch;
+    EXPECT_LE(sup->HelpForm()->Height(), c.height) << c.pixelsPerInch;
   }
 }
 

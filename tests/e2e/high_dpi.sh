@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # At a device pixel ratio of 2 the program keeps its layout, twice as large:
-# the help window's client area doubles, and the photograph is scaled
-# smoothly where the board centres itself.
+# the help window takes the size it has at 1.0 on this screen, 976 x 442,
+# twice over, and the photograph is scaled smoothly where the board centres
+# itself.
 source "$(dirname "$0")/lib.sh"
 program=$1
 photo=$2
@@ -12,7 +13,7 @@ start_app "$program"
 window=$(wait_for_window "Setup")
 help=$(wait_for_window "Instructions for Settings utility")
 read -r width height < <(xwininfo -id "$help" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
-[ "$width" -eq 976 ] && [ "$height" -eq 442 ] || fail "help window $width x $height pixels, expected 976 x 442"
+[ "$width" -eq 1952 ] && [ "$height" -eq 884 ] || fail "help window $width x $height pixels, expected 1952 x 884"
 close_help_window
 
 mapfile -t mask < <(highlight_mask 2)

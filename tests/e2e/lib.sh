@@ -118,6 +118,34 @@ start_weston() {
 
 outer_xdotool() { DISPLAY=$OUTER_DISPLAY xdotool "$@"; }
 
+# GNOME's compositor: Mutter nested in a 1280 × 800 window of a private Xvfb,
+# without XWayland, on a session bus of its own. Programs started afterwards
+# see WAYLAND_DISPLAY; input goes to Mutter's window on OUTER_DISPLAY (use
+# outer_xdotool).
+start_mutter() {
+  start_x_server 1280x800x24
+  export OUTER_DISPLAY=$DISPLAY
+  export XDG_RUNTIME_DIR="$E2E_ARTIFACTS/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  start_session_bus
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x800 mutter --nested --no-x11 --wayland-display=wayland-e2e \
+    >"$E2E_ARTIFACTS/mutter.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_until 30 test -S "$XDG_RUNTIME_DIR/wayland-e2e" || fail "Mutter did not start"
+  export WAYLAND_DISPLAY=wayland-e2e
+  wait_until 10 sh -c "xwininfo -root -children | grep -q '\"mutter\"'" || fail "no Mutter window"
+  # Keys go to the window under the pointer.
+  outer_xdotool mousemove 1279 799
+}
+
+# A D-Bus session bus of the test's own, as a desktop session has one.
+start_session_bus() {
+  local address pid
+  { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  E2E_PIDS+=("$pid")
+  export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
 # Waits until the program has loaded the Qt platform plugin of this name.
 wait_for_platform() {
   wait_until 30 grep -q "platforms/libq$1" "/proc/$APP_PID/maps" || fail "the program does not run on $1"

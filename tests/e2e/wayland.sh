@@ -2,8 +2,10 @@
 # On a Wayland session (Weston, with XWayland) the program runs on X11 by
 # itself: the photograph shows, Start opens the first popup and a hovered
 # highlight's popup opens, both above the main window. Forced onto native
-# Wayland, the photograph shows and Start opens the first popup, transient
-# for the main window.
+# Wayland, on Weston and on GNOME's Mutter, the photograph shows pixel for
+# pixel before and after Start (Wayland's buffers have an alpha channel,
+# through which a translucent pixel would let the compositor blend it away),
+# and Start opens the first popup, transient for the main window.
 source "$(dirname "$0")/lib.sh"
 mode=$1
 program=$2
@@ -44,8 +46,9 @@ session_runs_on_x11() {
   wait_until 20 on_top "$popup" || fail "the hovered popup is not above the main window"
 }
 
+# $1 starts the compositor.
 native_wayland() {
-  start_weston
+  "$1"
   export QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1
   start_app "$program"
   wait_for_platform wayland
@@ -68,7 +71,8 @@ toplevel_titled() {
 
 case $mode in
   session) session_runs_on_x11 ;;
-  native) native_wayland ;;
+  native) native_wayland start_weston ;;
+  gnome) native_wayland start_mutter ;;
   *) fail "unknown mode $mode" ;;
 esac
 echo "wayland $mode: passed"

@@ -470,4 +470,44 @@ TEST(Surface, APaintWritesOnlyInsideTheAreaToPaint)
   EXPECT_EQ(window.At(2, 2), clFuchsia) << "outside the label, nothing was painted again";
 }
 
+// A panel whose pixels are read back keeps them in a buffer, as the board
+// image does.
+class TKeepingPanel : public TPanel {
+public:
+  using TPanel::TPanel;
+  bool RetainsPixels() const override { return true; }
+};
+
+// Rendered into a transparent image with an alpha channel, as a Wayland
+// buffer has one, along each way the layer hands its pixels to Qt. Its
+// bitmaps leave the fourth byte 0.
+TEST(Surface, EveryPixelHandedToQtIsOpaque)
+{
+  const struct {
+    const char* path;
+    bool keeps;
+    qreal ratio;
+  } cases[] = {
+      {"straight into the window", false, 1}, {"through a kept buffer", true, 1}, {"at a high density", false, 2}};
+  for (const auto& c : cases) {
+    TForm form(nullptr);
+    TPanel* panel = c.keeps ? new TKeepingPanel(&form) : new TPanel(&form);
+    panel->SetBounds(0, 0, 60, 40);
+    panel->SetColor(clYellow);
+    panel->SetParent(&form);
+    ShowPainted(form);
+    QWidget* client = panel->Native()->Client();
+    QImage image(client->size() * c.ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(c.ratio);
+    image.fill(Qt::transparent);
+    client->render(&image);
+    int translucent = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        translucent += qAlpha(image.pixel(x, y)) != 255 ? 1 : 0;
+    EXPECT_EQ(translucent, 0) << c.path;
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::yellow)) << c.path;
+  }
+}
+
 } // namespace

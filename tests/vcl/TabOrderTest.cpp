@@ -89,6 +89,52 @@ std::vector<std::string> FocusSequence(const std::vector<Row>& rows, std::size_t
   return sequence;
 }
 
+std::vector<std::string>& Warnings()
+{
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+  if (type != QtDebugMsg && type != QtInfoMsg)
+    Warnings().push_back(text.toStdString());
+}
+
+// A popup's panel comes from the main form, whose window exists, into the
+// popup before the popup's does.
+TEST(TabOrder, AControlMovedInBeforeTheWindowExistsJoinsItsWindowAndItsTabWalk)
+{
+  TForm earlier(nullptr);
+  auto* panel = new TPanel(&earlier);
+  panel->SetName("Panel");
+  panel->SetTabStop(true);
+  panel->SetParent(&earlier);
+  earlier.HandleNeeded();
+  TForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->SetName("Button");
+  button->SetTabStop(true);
+  button->SetParent(&form);
+  panel->SetParent(&form);
+
+  Warnings().clear();
+  const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+  form.HandleNeeded();
+  qInstallMessageHandler(previous);
+  EXPECT_THAT(Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(panel->Native()->Window()->window(), form.Native()->Window());
+  form.Show();
+  form.Native()->Window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()->Window()));
+  std::vector<std::string> sequence{FocusedName()};
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    sequence.push_back(FocusedName());
+  }
+  EXPECT_THAT(sequence, ElementsAre("Button", "Panel", "Button"));
+}
+
 TEST(TabOrder, DecidesTheFirstFocusAndTheWalkOfTab)
 {
   struct Case {
