@@ -356,6 +356,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner)
 TWinControl::~TWinControl()
 {
   IncludeState(csDestroying);
+  // The focus leaves before the native windows go, which moves it.
+  if (TCustomForm* form = GetParentForm(this))
+    form->DefocusControl(this);
   while (!controls_.empty())
     delete controls_.back();
   DestroyNative();
