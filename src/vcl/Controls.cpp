@@ -411,38 +411,44 @@ void TControl::SetColor(TColor value)
   NotifyControls(&TControl::ParentColorChanged);
 }
 
+void TControl::SetFollowing(bool& flag, bool value, void (TControl::*follow)())
+{
+  if (value == flag)
+    return;
+  flag = value;
+  if (!Loading())
+    (this->*follow)();
+}
+
+// Setting the parent's value as the control's own clears the flag, which
+// stays set.
+template <typename Take>
+void TControl::Follow(bool& flag, Take take)
+{
+  if (!flag || parent_ == nullptr)
+    return;
+  take();
+  flag = true;
+}
+
 void TControl::SetParentColor(bool value)
 {
-  if (value == parent_color_)
-    return;
-  parent_color_ = value;
-  if (!Loading())
-    ParentColorChanged();
+  SetFollowing(parent_color_, value, &TControl::ParentColorChanged);
 }
 
 void TControl::ParentColorChanged()
 {
-  if (!parent_color_ || parent_ == nullptr)
-    return;
-  SetColor(parent_->Color());
-  parent_color_ = true;
+  Follow(parent_color_, [this] { SetColor(parent_->Color()); });
 }
 
 void TControl::SetParentFont(bool value)
 {
-  if (value == parent_font_)
-    return;
-  parent_font_ = value;
-  if (!Loading())
-    ParentFontChanged();
+  SetFollowing(parent_font_, value, &TControl::ParentFontChanged);
 }
 
 void TControl::ParentFontChanged()
 {
-  if (!parent_font_ || parent_ == nullptr)
-    return;
-  font_->Assign(parent_->Font());
-  parent_font_ = true;
+  Follow(parent_font_, [this] { font_->Assign(parent_->Font()); });
 }
 
 void TControl::SetShowHint(bool value)
@@ -456,19 +462,12 @@ void TControl::SetShowHint(bool value)
 
 void TControl::SetParentShowHint(bool value)
 {
-  if (value == parent_show_hint_)
-    return;
-  parent_show_hint_ = value;
-  if (!Loading())
-    ParentShowHintChanged();
+  SetFollowing(parent_show_hint_, value, &TControl::ParentShowHintChanged);
 }
 
 void TControl::ParentShowHintChanged()
 {
-  if (!parent_show_hint_ || parent_ == nullptr)
-    return;
-  SetShowHint(parent_->ShowHint());
-  parent_show_hint_ = true;
+  Follow(parent_show_hint_, [this] { SetShowHint(parent_->ShowHint()); });
 }
 
 void TControl::SetBiDiMode(TBiDiMode value)
@@ -483,20 +482,13 @@ void TControl::SetBiDiMode(TBiDiMode value)
 
 void TControl::SetParentBiDiMode(bool value)
 {
-  if (value == parent_bidi_mode_)
-    return;
-  parent_bidi_mode_ = value;
-  if (!Loading())
-    ParentBiDiModeChanged();
+  SetFollowing(parent_bidi_mode_, value, &TControl::ParentBiDiModeChanged);
   BiDiModeChanged();
 }
 
 void TControl::ParentBiDiModeChanged()
 {
-  if (!parent_bidi_mode_ || parent_ == nullptr)
-    return;
-  SetBiDiMode(parent_->BiDiMode());
-  parent_bidi_mode_ = true;
+  Follow(parent_bidi_mode_, [this] { SetBiDiMode(parent_->BiDiMode()); });
 }
 
 void TControl::FollowParent()

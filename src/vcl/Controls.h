@@ -291,6 +291,12 @@ private:
   void ParentFontChanged();
   void ParentShowHintChanged();
   void ParentBiDiModeChanged();
+  // Sets one of the Parent... flags; switched on outside loading, the
+  // control takes its parent's value at once.
+  void SetFollowing(bool& flag, bool value, void (TControl::*follow)());
+  // Runs `take`, which sets the parent's value, while `flag` is set.
+  template <typename Take>
+  void Follow(bool& flag, Take take);
   // Tells the controls inside this one that one of its followed properties
   // changed.
   void NotifyControls(void (TControl::*changed)());

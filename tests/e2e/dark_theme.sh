@@ -100,17 +100,12 @@ fi
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 
-# The program's visible window that the window manager does not manage,
-# of a type: "tooltip", or "menu" for any other.
+# The program's first visible window of a kind that the window manager
+# does not manage ("tooltip" or "menu"), once it shows.
 unmanaged_window() {
-  local id type
-  for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-    [[ "$(xwininfo -id "$id")" == *"Override Redirect State: yes"* ]] || continue
-    type=menu
-    [[ "$(xprop -id "$id" _NET_WM_WINDOW_TYPE)" == *_NET_WM_WINDOW_TYPE_TOOLTIP* ]] && type=tooltip
-    [ "$type" = "$1" ] && echo "$id" && return 0
-  done
-  return 1
+  local ids
+  ids=$(unmanaged_windows "$1")
+  [ -n "$ids" ] && head -n 1 <<<"$ids"
 }
 
 # The whole of a window, as an area.

@@ -24,18 +24,6 @@ host_point() {
   echo "$((win_x + $1)) $((win_y + $2))"
 }
 
-# Prints the ids of the program's visible windows that the window manager
-# does not manage, tooltips or menus.
-unmanaged_windows() {
-  local id type
-  for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-    [[ "$(xwininfo -id "$id" 2>/dev/null)" == *"Override Redirect State: yes"* ]] || continue
-    type=menu
-    [[ "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)" == *_NET_WM_WINDOW_TYPE_TOOLTIP* ]] && type=tooltip
-    [ "$type" = "$1" ] && echo "$id"
-  done
-  return 0
-}
 shown() { [ -n "$(unmanaged_windows "$1")" ]; }
 gone() { [ -z "$(unmanaged_windows "$1")" ]; }
 
