@@ -3,7 +3,6 @@
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
-#include "vcl/Menus.h"
 #include "vcl/qt/Native.h"
 
 #include <QContextMenuEvent>
@@ -75,14 +74,6 @@ bool ShowHintAt(QWidget* widget, const QHelpEvent& help)
   return true;
 }
 
-bool HasAutoPopupMenu(const TControl* control)
-{
-  for (; control != nullptr; control = control->Parent())
-    if (control->PopupMenu() != nullptr && control->PopupMenu()->AutoPopup())
-      return true;
-  return false;
-}
-
 bool OpenContextMenu(TWinControl* control, LPARAM at)
 {
   LRESULT opened = 0;
@@ -90,16 +81,17 @@ bool OpenContextMenu(TWinControl* control, LPARAM at)
   return opened != 0;
 }
 
-// The keys open a menu at the focused control, as the library's keyboard
-// context menu does; where the window system also reports them as a context
-// menu event, that one is left to the key, so that one menu opens.
+// A context menu asked for from the keyboard opens at the control, as the
+// library's does. Where the window system reports the Menu key both as a
+// key and as a context menu event, the first opens the menu, and the menu
+// then takes the second.
 bool ContextMenu(QWidget* widget, const QContextMenuEvent& event)
 {
   TWinControl* control = TNativeWindow::ControlOf(widget);
   if (control == nullptr || !InClientArea(*control, widget))
     return false;
   if (event.reason() == QContextMenuEvent::Keyboard)
-    return HasAutoPopupMenu(control);
+    return OpenContextMenu(control, MakeLParam(-1, -1));
   return OpenContextMenu(control, MakeLParam(event.globalPos().x(), event.globalPos().y()));
 }
 

@@ -235,6 +235,10 @@ TEST_F(ContextMenus, TheKeyboardOpensItAtTheControlThatHasIt)
     EXPECT_EQ(OpenMenuAt(), panel->ClientToScreen(Point(0, 0)));
     CloseMenus();
   }
+  QContextMenuEvent asked(QContextMenuEvent::Keyboard, QPoint(3, 3), QPoint(3, 3));
+  QApplication::sendEvent(QApplication::focusWidget(), &asked);
+  EXPECT_EQ(OpenMenuAt(), panel->ClientToScreen(Point(0, 0))) << "asked for from the keyboard otherwise";
+  CloseMenus();
   PressKey(Qt::Key_F10);
   EXPECT_THAT(OpenMenuItems(), IsEmpty()) << "F10 alone";
   panel->PopupMenu()->SetAutoPopup(false);
