@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -166,6 +169,24 @@ void TCustomMemo::ShowLines()
   for (int i = 0; i < lines_->Count(); ++i)
     lines.append(ToQString(lines_->Get(i)));
   static_cast<QPlainTextEdit*>(Native()->Window())->setPlainText(lines.join(u'\n'));
+}
+
+// Replaces the line's block alone while the editor holds one block a line:
+// a line holding a line break makes blocks of its own, and so does the
+// user's Shift+Enter, and the editor then takes the whole text. As the whole
+// text does, the line clears the editor's undo history.
+void TCustomMemo::ShowLine(int index)
+{
+  QTextDocument* document = static_cast<QPlainTextEdit*>(Native()->Window())->document();
+  if (document->blockCount() != lines_->Count()) {
+    ShowLines();
+    return;
+  }
+  QTextCursor cursor(document->findBlockByNumber(index));
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  document->setUndoRedoEnabled(false);
+  cursor.insertText(ToQString(lines_->Get(index)));
+  document->setUndoRedoEnabled(true);
 }
 
 void TCustomMemo::TakeNativeLines()
