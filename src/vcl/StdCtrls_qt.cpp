@@ -172,9 +172,11 @@ void TCustomMemo::ShowLines()
 }
 
 // Replaces the line's block alone while the editor holds one block a line:
-// a line holding a line break makes blocks of its own, and so does the
-// user's Shift+Enter, and the editor then takes the whole text. As the whole
-// text does, the line clears the editor's undo history.
+// a line holding a line break makes blocks of its own, the user's
+// Shift+Enter two lines of one block, and the editor then takes the whole
+// text. As the whole text does, the line clears the editor's undo history.
+// One edit block, so that the cursor does not lay the old line out to learn
+// its column.
 void TCustomMemo::ShowLine(int index)
 {
   QTextDocument* document = static_cast<QPlainTextEdit*>(Native()->Window())->document();
@@ -182,10 +184,13 @@ void TCustomMemo::ShowLine(int index)
     ShowLines();
     return;
   }
-  QTextCursor cursor(document->findBlockByNumber(index));
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  const QTextBlock block = document->findBlockByNumber(index);
+  QTextCursor cursor(block);
   document->setUndoRedoEnabled(false);
+  cursor.beginEditBlock();
+  cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
   cursor.insertText(ToQString(lines_->Get(index)));
+  cursor.endEditBlock();
   document->setUndoRedoEnabled(true);
 }
 
