@@ -3,7 +3,9 @@
 // settle, and reports what the passes that follow allocate, per pass, counted
 // from the start of one pass to the start of the next (so the painting the
 // pass causes counts too): "pass-allocs" (calls to malloc, calloc and
-// realloc, operator new's included) and "pass-bytes" (KiB asked for).
+// realloc, operator new's included) and "pass-bytes" (KiB asked for), then
+// the same of passes that change every line, "changed-pass-allocs" and
+// "changed-pass-bytes".
 
 #include "FirstPaintProbe.h"
 
@@ -67,10 +69,11 @@ constexpr int CountedPasses = 10;
 // Read by the simulated driver when the setup asks for the card count.
 [[maybe_unused]] const bool ThreeCards = setenv("KPXWDM_SIM_CARDS", "3", 1) == 0;
 
-void Fail(const std::string& what)
+// Ends at once: the event loop that called is still running.
+[[noreturn]] void Fail(const std::string& what)
 {
   std::fprintf(stderr, "%s\n", what.c_str());
-  std::exit(1);
+  std::_Exit(1);
 }
 
 // A pass that wrote no reading measured something else than the cycle.
@@ -82,30 +85,58 @@ void CheckReadings()
       Fail("channel line without a reading: " + lines->Get(channel));
 }
 
-// Stands in the supporter's OnBeginCalib, before the host's own handler.
+// Reports what the passes since the last call allocated, per pass.
+void ReportPasses(const std::string& prefix)
+{
+  counting = false;
+  CheckReadings();
+  Report(prefix + "-allocs", static_cast<double>(allocations.exchange(0)) / CountedPasses);
+  Report(prefix + "-bytes", static_cast<double>(bytes.exchange(0)) / CountedPasses / 1024);
+}
+
+// Stands in the supporter's events before the host's own handlers. The
+// simulated cards read the same at every pass; in the second counted
+// phase, every other pass changes the last digit of each reading, so that
+// every line changes at every pass, as on a card whose inputs move.
 class PassCounter {
 public:
-  explicit PassCounter(TNotifyEvent hostHandler) : hostHandler_(hostHandler) {}
+  PassCounter(TNotifyEvent beginCalib, TCalibEvent getCalibString)
+      : hostBeginCalib_(beginCalib),
+        hostGetCalibString_(getCalibString)
+  {}
 
   void BeginCalib(TObject* sender)
   {
-    if (passes_ == SettlingPasses)
+    switch (passes_) {
+    case SettlingPasses: counting = true; break;
+    case SettlingPasses + CountedPasses:
+      ReportPasses("pass");
       counting = true;
-    if (passes_ == SettlingPasses + CountedPasses) {
-      counting = false;
-      CheckReadings();
-      Report("pass-allocs", static_cast<double>(allocations) / CountedPasses);
-      Report("pass-bytes", static_cast<double>(bytes) / CountedPasses / 1024);
+      break;
+    case SettlingPasses + 2 * CountedPasses:
+      ReportPasses("changed-pass");
       ExampleForm->SetSup->SetCalibrating(false);
       Application->Terminate();
       return;
     }
     ++passes_;
-    hostHandler_(sender);
+    if (hostBeginCalib_)
+      hostBeginCalib_(sender);
+  }
+
+  std::string GetCalibString(TObject* sender, std::uint8_t channel, bool& itsAllBad)
+  {
+    std::string text = hostGetCalibString_(sender, channel, itsAllBad);
+    if (Changing() && passes_ % 2 == 0 && text.ends_with(" V)"))
+      text[text.size() - 4] ^= 1;
+    return text;
   }
 
 private:
-  TNotifyEvent hostHandler_;
+  bool Changing() const { return passes_ > SettlingPasses + CountedPasses; }
+
+  TNotifyEvent hostBeginCalib_;
+  TCalibEvent hostGetCalibString_;
   int passes_ = 0;
 };
 
@@ -122,8 +153,9 @@ void StartCalibration()
     return 0;
   });
   TSetupSupporter* supporter = ExampleForm->SetSup;
-  static PassCounter counter(supporter->OnBeginCalib());
+  static PassCounter counter(supporter->OnBeginCalib(), supporter->OnGetCalibString);
   supporter->StoreOnBeginCalib(TNotifyEvent(&counter, &PassCounter::BeginCalib));
+  supporter->OnGetCalibString = TCalibEvent(&counter, &PassCounter::GetCalibString);
   ExampleForm->StartStopButton->Click();
 }
 

@@ -82,9 +82,12 @@ constexpr Row Rows[] = {
     {"supporter timer left running", "timer", "", Goal::NeverSet},
     {"entry -> popup, first build", "popup-first", "ms", Goal::Below, 16},
     {"entry -> popup, shown again", "popup-again", "ms", Goal::Below, 3},
-    // Three simulated cards, from the start of one steady pass to the next.
+    // Three simulated cards, from the start of one steady pass to the next;
+    // then passes that change all eight lines.
     {"calibration pass, allocated", "pass-bytes", "KiB", Goal::AtMost, 16},
     {"calibration pass, allocations", "pass-allocs", "", Goal::None},
+    {"pass changing lines, allocated", "changed-pass-bytes", "KiB", Goal::None},
+    {"pass changing lines, allocations", "changed-pass-allocs", "", Goal::None},
 };
 
 constexpr int ProbeTimeoutMs = 30'000;
@@ -396,9 +399,7 @@ Judgement Judge(const Row& row, const Measurements& measured)
     judged.met = set == 0;
     return judged;
   }
-  case Goal::None:
-    judged.met = true;
-    return judged;
+  case Goal::None: judged.met = true; return judged;
   }
   throw std::logic_error("unknown goal");
 }
