@@ -104,6 +104,8 @@ void TMemoStrings::Delete(int index)
 
 void TMemoStrings::Clear()
 {
+  if (lines_.empty())
+    return;
   lines_.clear();
   Changed();
 }

@@ -184,6 +184,11 @@ TEST(Memo, LinesAreTheTextAndShowInTheEditor)
   memo->SetText("");
   EXPECT_EQ(lines->Count(), 0);
   EXPECT_EQ(NativeText(memo), "");
+  int nativeChanges = 0;
+  QObject::connect(static_cast<QPlainTextEdit*>(NativeOf(memo)), &QPlainTextEdit::textChanged,
+      [&nativeChanges] { ++nativeChanges; });
+  lines->Clear();
+  EXPECT_EQ(nativeChanges, 0) << "clearing no lines leaves the editor alone";
 }
 
 // A host rewrites its lines ten times a second (the calibration cycle): lines
