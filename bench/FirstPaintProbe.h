@@ -6,7 +6,8 @@
 // A probe reports its figures on stdout, one line each, "BENCH <figure>
 // <value>". Times from start are measured from the runner's CLOCK_MONOTONIC
 // stamp taken just before it started this process (environment variable
-// BENCH_T0_NS).
+// BENCH_T0_NS). A probe started with BENCH_START_ONLY set reports its first
+// paint and ends.
 
 double MonotonicMilliseconds();
 double MillisecondsSinceStart();

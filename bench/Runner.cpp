@@ -1,6 +1,8 @@
-// Starts the anchors and the program's probe in turn, many times on the
+// Starts the anchors and the program's probes in turn, many times on the
 // platform the environment names (QT_QPA_PLATFORM), and prints the medians of
-// their figures as a table, each against both anchors and its goal.
+// their figures as a table, each against both anchors and its goal. Each
+// round also starts the anchors and the program with one core, as
+// `taskset -c 0` would, until the first paint.
 //
 //   bench_runner [--runs N]
 
@@ -20,6 +22,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -37,6 +40,8 @@ enum Anchor { Bare, Plain, AnchorCount };
 constexpr const char* AnchorProbes[AnchorCount] = {BENCH_BARE_WINDOW, BENCH_PLAIN_WINDOW};
 constexpr const char* AnchorNames[AnchorCount] = {"bare", "plain"};
 constexpr const char* ProgramProbe = BENCH_SETTINGS;
+// The example host's calibration passes; its figures join the program's.
+constexpr const char* CalibrationProbe = BENCH_CALIBRATION;
 
 // How a row holds the program's figure against its goal.
 enum class Goal {
@@ -44,7 +49,9 @@ enum class Goal {
   PlusAnchor, // at most the anchor's plus `limit`
   PlusFigure, // at most the program's `reference` of the same run plus `limit`
   Below, // less than `limit`
+  AtMost, // at most `limit`
   NeverSet, // zero in every run
+  None, // reported only
 };
 
 // One line of the table: a figure the probes report, and its goal.
@@ -60,9 +67,12 @@ struct Row {
 
 // Taken by the runner from each probe as it ends, not reported by the probe.
 constexpr std::string_view PeakMemory = "peak-memory";
+// "painted" of a start with one core.
+constexpr std::string_view PaintedOnOneCore = "painted-one-core";
 
 constexpr Row Rows[] = {
     {"start -> board painted", "painted", "ms", Goal::TimesAnchor, 1.0},
+    {"start -> board painted, one core", PaintedOnOneCore, "ms", Goal::TimesAnchor, 1.0},
     // The help window opens at the first tick of a 100 ms timer.
     {"start -> help window painted", "help", "ms", Goal::PlusFigure, 100 + 10, Plain, "painted"},
     {"peak memory until board painted", "painted-peak", "MiB", Goal::PlusAnchor, 2},
@@ -72,6 +82,12 @@ constexpr Row Rows[] = {
     {"supporter timer left running", "timer", "", Goal::NeverSet},
     {"entry -> popup, first build", "popup-first", "ms", Goal::Below, 16},
     {"entry -> popup, shown again", "popup-again", "ms", Goal::Below, 3},
+    // Three simulated cards, from the start of one steady pass to the next;
+    // then passes that change all eight lines.
+    {"calibration pass, allocated", "pass-bytes", "KiB", Goal::AtMost, 16},
+    {"calibration pass, allocations", "pass-allocs", "", Goal::None},
+    {"pass changing lines, allocated", "changed-pass-bytes", "KiB", Goal::None},
+    {"pass changing lines, allocations", "changed-pass-allocs", "", Goal::None},
 };
 
 constexpr int ProbeTimeoutMs = 30'000;
@@ -92,19 +108,56 @@ void Check(bool ok, const std::string& what)
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// The environment of this process plus the start stamp the probe measures from.
-std::vector<char*> ProbeEnvironment(std::string& stamp)
+// How many cores a probe may use; with one it stops at its first paint.
+enum class Cores { All, One };
+
+// The environment of this process plus the start stamp the probe measures
+// from, and whether it stops at its first paint.
+std::vector<char*> ProbeEnvironment(std::string& stamp, Cores cores)
 {
+  static char startOnly[] = "BENCH_START_ONLY=1";
   std::vector<char*> environment;
   for (char** variable = environ; *variable != nullptr; ++variable)
-    if (std::string_view(*variable).substr(0, 12) != "BENCH_T0_NS=")
+    if (!std::string_view(*variable).starts_with("BENCH_"))
       environment.push_back(*variable);
   environment.push_back(stamp.data());
+  if (cores == Cores::One)
+    environment.push_back(startOnly);
   environment.push_back(nullptr);
   return environment;
 }
 
-pid_t Spawn(const char* path, int outputFd)
+// A started process takes the affinity of the runner: for a start with one
+// core the runner holds itself to its first CPU while it starts the probe.
+class CpuScope {
+public:
+  explicit CpuScope(Cores cores) : cores_(cores)
+  {
+    if (cores_ == Cores::All)
+      return;
+    Check(sched_getaffinity(0, sizeof saved_, &saved_) == 0, "sched_getaffinity");
+    int first = 0;
+    while (!CPU_ISSET(first, &saved_))
+      ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    Check(sched_setaffinity(0, sizeof one, &one) == 0, "sched_setaffinity");
+  }
+  ~CpuScope()
+  {
+    if (cores_ == Cores::One)
+      sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  CpuScope(const CpuScope&) = delete;
+  CpuScope& operator=(const CpuScope&) = delete;
+
+private:
+  Cores cores_;
+  cpu_set_t saved_{};
+};
+
+pid_t Spawn(const char* path, int outputFd, Cores cores)
 {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -112,9 +165,13 @@ pid_t Spawn(const char* path, int outputFd)
   posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
   char* argv[] = {const_cast<char*>(path), nullptr};
   std::string stamp = "BENCH_T0_NS=" + std::to_string(MonotonicNanoseconds());
-  std::vector<char*> environment = ProbeEnvironment(stamp);
+  std::vector<char*> environment = ProbeEnvironment(stamp, cores);
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, path, &actions, nullptr, argv, environment.data());
+  int error = 0;
+  {
+    const CpuScope cpus(cores);
+    error = posix_spawn(&pid, path, &actions, nullptr, argv, environment.data());
+  }
   posix_spawn_file_actions_destroy(&actions);
   errno = error;
   Check(error == 0, std::string("cannot start ") + path);
@@ -169,11 +226,11 @@ bool ParseReport(const std::string& output, Figures& figures)
   return !figures.empty();
 }
 
-Figures RunProbe(const char* path)
+Figures RunProbe(const char* path, Cores cores = Cores::All)
 {
   int pipeFds[2];
   Check(pipe2(pipeFds, O_CLOEXEC) == 0, "pipe");
-  const pid_t pid = Spawn(path, pipeFds[1]);
+  const pid_t pid = Spawn(path, pipeFds[1], cores);
   close(pipeFds[1]);
   std::string output;
   const bool ended = ReadOutput(pipeFds[0], output);
@@ -226,18 +283,36 @@ struct Measurements {
   std::vector<Figures> program;
 };
 
+// The program's figures of one round: its session's, then the calibration
+// probe's.
+Figures RunProgram()
+{
+  Figures figures = RunProbe(ProgramProbe);
+  Figures calibration = RunProbe(CalibrationProbe);
+  figures.merge(calibration);
+  return figures;
+}
+
+void AddStartOnOneCore(Figures& figures, const char* probe)
+{
+  figures[std::string(PaintedOnOneCore)] = RunProbe(probe, Cores::One).at("painted");
+}
+
 // Alternates the probes so that all share whatever else the machine is doing;
 // a first round warms the file cache and is not counted.
 Measurements Measure(int runs)
 {
   for (const char* probe : AnchorProbes)
     RunProbe(probe);
-  RunProbe(ProgramProbe);
+  RunProgram();
   Measurements measured;
   for (int i = 0; i < runs; ++i) {
     for (int anchor = 0; anchor < AnchorCount; ++anchor)
       measured.anchors[anchor].push_back(RunProbe(AnchorProbes[anchor]));
-    measured.program.push_back(RunProbe(ProgramProbe));
+    measured.program.push_back(RunProgram());
+    for (int anchor = 0; anchor < AnchorCount; ++anchor)
+      AddStartOnOneCore(measured.anchors[anchor].back(), AnchorProbes[anchor]);
+    AddStartOnOneCore(measured.program.back(), ProgramProbe);
   }
   return measured;
 }
@@ -288,7 +363,7 @@ Judgement Judge(const Row& row, const Measurements& measured)
 {
   const std::vector<double> values = Values(measured.program, row.figure);
   const double program = Median(values);
-  Judgement judged{{"-", "-"}, Format("%.1f", program, row.unit), {"", ""}, "", false};
+  Judgement judged{{"-", "-"}, Format("%.1f", program, row.unit), {"", ""}, "-", false};
   double anchors[AnchorCount] = {};
   const std::string anchor = AnchorNames[row.anchor];
   switch (row.goal) {
@@ -313,6 +388,10 @@ Judgement Judge(const Row& row, const Measurements& measured)
     judged.goal = Format("< %.0f", row.limit, row.unit);
     judged.met = program < row.limit;
     return judged;
+  case Goal::AtMost:
+    judged.goal = Format("<= %.0f", row.limit, row.unit);
+    judged.met = program <= row.limit;
+    return judged;
   case Goal::NeverSet: {
     const auto set = std::count_if(values.begin(), values.end(), [](double value) { return value != 0; });
     judged.program = set == 0 ? "none" : "in " + std::to_string(set) + " runs";
@@ -320,6 +399,7 @@ Judgement Judge(const Row& row, const Measurements& measured)
     judged.met = set == 0;
     return judged;
   }
+  case Goal::None: judged.met = true; return judged;
   }
   throw std::logic_error("unknown goal");
 }
@@ -356,7 +436,7 @@ int main(int argc, char** argv)
     PrintRow("figure", header, "met");
     for (const Row& row : Rows) {
       const Judgement judged = Judge(row, measured);
-      PrintRow(row.label, judged, judged.met ? "yes" : "NO");
+      PrintRow(row.label, judged, row.goal == Goal::None ? "-" : judged.met ? "yes" : "NO");
     }
     return 0;
   } catch (const std::exception& e) {

@@ -4,7 +4,8 @@
 // window's first paint, the CPU time of the idle seconds that follow and
 // whether the supporter's timer still runs after them, then how soon the
 // "Factory Use" popup paints after the pointer enters its highlight, first
-// built and shown again.
+// built and shown again. With BENCH_START_ONLY set it ends at the board's
+// first paint, as the anchors do.
 
 #include "FirstPaintProbe.h"
 
@@ -144,6 +145,13 @@ bool HelpPainted()
 
 void FollowSession()
 {
+  if (std::getenv("BENCH_START_ONLY") != nullptr) {
+    WhenPainted(BoardPainted, [] {
+      ReportPainted();
+      Application->Terminate();
+    });
+    return;
+  }
   WhenPainted(BoardPainted, [] {
     ReportPainted();
     WhenPainted(HelpPainted, [] {

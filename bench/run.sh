@@ -3,6 +3,9 @@
 # beside its two anchors (a bare Qt window, and the same main window written
 # in Qt alone), per platform: offscreen (the screen of
 # tests/offscreen.json) and xvfb (a private Xvfb 1280 × 800 with openbox).
+# The table holds the start-up with all cores and with one, and what a
+# calibration pass of the example host allocates, steady and changing every
+# line.
 #
 #   bench/run.sh [--runs N] [offscreen] [xvfb]     (default: both platforms)
 set -euo pipefail

@@ -2,7 +2,8 @@
 
 #include "LLKPXWDM/LLKPXWDM.h"
 
-#include <iomanip>
+#include <charconv>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -38,12 +39,19 @@ std::optional<std::uint16_t> ReadAdChannel(std::uint8_t channel)
   return RelInPort(CalibratedCard, AdResultOffset);
 }
 
+// "0x0700 (4.375 V)". Formed without a stream: a pass forms one for every
+// channel, ten times a second.
 std::string ReadingText(std::uint16_t reading)
 {
-  std::ostringstream text;
-  text << "0x" << std::uppercase << std::hex << std::setfill('0') << std::setw(4) << reading << " (" << std::fixed
-       << std::setprecision(3) << reading * AdFullScaleVolts / AdCounts << " V)";
-  return text.str();
+  constexpr char HexDigits[] = "0123456789ABCDEF";
+  std::string text = "0x0000 (";
+  for (std::size_t digit = 0; digit < 4; ++digit)
+    text[5 - digit] = HexDigits[(reading >> (4 * digit)) & 0xF];
+  const double volts = reading * AdFullScaleVolts / AdCounts;
+  char number[16];
+  const auto written = std::to_chars(std::begin(number), std::end(number), volts, std::chars_format::fixed, 3);
+  text.append(number, written.ptr).append(" V)");
+  return text;
 }
 
 std::string CardText(int cardIndex, std::uint32_t ioBase, std::uint32_t serialNumber)

@@ -50,7 +50,7 @@ std::string TStrings::Text() const
 {
   std::string text;
   for (int i = 0; i < Count(); ++i)
-    text += Get(i) + "\r\n";
+    text.append(Get(i)).append("\r\n");
   return text;
 }
 

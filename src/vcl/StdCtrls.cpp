@@ -4,6 +4,7 @@
 #include "vcl/TypInfo.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,10 +39,91 @@ const TClassInfo& TButton::StaticClassInfo()
   return info;
 }
 
-TCustomMemo::TCustomMemo(TComponent* owner) : TCustomMemo(owner, std::make_unique<TStringList>())
+// The plain memo's lines. A line put in place of an equal one changes
+// nothing, and a changed line reaches the editor alone: rewriting lines that
+// hold the same text costs nothing, and what the user scrolled to or
+// selected stays.
+class TMemoStrings : public TStrings {
+  VCL_CLASS(TMemoStrings)
+public:
+  explicit TMemoStrings(TCustomMemo& memo) : memo_(memo) {}
+
+  int Count() const override { return static_cast<int>(lines_.size()); }
+  std::string Get(int index) const override;
+  void Put(int index, const std::string& s) override;
+  void Insert(int index, const std::string& s) override;
+  void Delete(int index) override;
+  void Clear() override;
+
+protected:
+  void SetUpdateState(bool updating) override;
+
+private:
+  void Check(int index, int count) const;
+  void Changed();
+  TCustomMemo& memo_;
+  std::vector<std::string> lines_;
+};
+
+void TMemoStrings::Check(int index, int count) const
 {
-  static_cast<TStringList&>(*lines_).OnChange = TNotifyEvent(this, &TCustomMemo::LinesNotify);
+  if (index < 0 || index >= count)
+    Error(index);
 }
+
+std::string TMemoStrings::Get(int index) const
+{
+  Check(index, Count());
+  return lines_[static_cast<std::size_t>(index)];
+}
+
+void TMemoStrings::Put(int index, const std::string& s)
+{
+  Check(index, Count());
+  std::string& line = lines_[static_cast<std::size_t>(index)];
+  if (line == s)
+    return;
+  line = s;
+  if (!Updating())
+    memo_.LineChanged(index);
+}
+
+void TMemoStrings::Insert(int index, const std::string& s)
+{
+  Check(index, Count() + 1);
+  lines_.insert(lines_.begin() + index, s);
+  Changed();
+}
+
+void TMemoStrings::Delete(int index)
+{
+  Check(index, Count());
+  lines_.erase(lines_.begin() + index);
+  Changed();
+}
+
+void TMemoStrings::Clear()
+{
+  if (lines_.empty())
+    return;
+  lines_.clear();
+  Changed();
+}
+
+void TMemoStrings::SetUpdateState(bool updating)
+{
+  if (!updating)
+    Changed();
+}
+
+void TMemoStrings::Changed()
+{
+  if (!Updating())
+    memo_.LinesChanged();
+}
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomMemo(owner, std::make_unique<TMemoStrings>(*this))
+{}
 
 TCustomMemo::TCustomMemo(TComponent* owner, std::unique_ptr<TStrings> lines)
     : TWinControl(owner),
@@ -94,22 +176,29 @@ void TCustomMemo::SetWordWrap(bool value)
   ShowOptions();
 }
 
-void TCustomMemo::LinesNotify(TObject*)
+void TCustomMemo::LinesChanged()
 {
-  LinesChanged();
+  TakeTextFromLines();
+  if (!taking_native_lines_)
+    UpdateNativeLines();
 }
 
-void TCustomMemo::LinesChanged()
+void TCustomMemo::LineChanged(int index)
+{
+  TakeTextFromLines();
+  if (taking_native_lines_ || !HandleAllocated())
+    return;
+  TFlagScope showing(showing_lines_);
+  ShowLine(index);
+}
+
+void TCustomMemo::TakeTextFromLines()
 {
   std::string text = lines_->Text();
   if (text.ends_with("\r\n"))
     text.resize(text.size() - 2);
-  {
-    TFlagScope fromLines(text_from_lines_);
-    SetText(text);
-  }
-  if (!taking_native_lines_)
-    UpdateNativeLines();
+  TFlagScope fromLines(text_from_lines_);
+  SetText(text);
 }
 
 // Text set from outside becomes the lines, which then give the text its

@@ -72,7 +72,12 @@ protected:
   void NativeTextChanged();
 
 private:
-  void LinesNotify(TObject* sender);
+  friend class TMemoStrings;
+  // One line of the plain memo's own list changed.
+  void LineChanged(int index);
+  // Shows that line in the plain editor.
+  void ShowLine(int index);
+  void TakeTextFromLines();
   void UpdateNativeLines();
   void ShowOptions();
   void ShowAppearance();

@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -166,6 +169,29 @@ void TCustomMemo::ShowLines()
   for (int i = 0; i < lines_->Count(); ++i)
     lines.append(ToQString(lines_->Get(i)));
   static_cast<QPlainTextEdit*>(Native()->Window())->setPlainText(lines.join(u'\n'));
+}
+
+// Replaces the line's block alone while the editor holds one block a line:
+// a line holding a line break makes blocks of its own, the user's
+// Shift+Enter two lines of one block, and the editor then takes the whole
+// text. As the whole text does, the line clears the editor's undo history.
+// One edit block, so that the cursor does not lay the old line out to learn
+// its column.
+void TCustomMemo::ShowLine(int index)
+{
+  QTextDocument* document = static_cast<QPlainTextEdit*>(Native()->Window())->document();
+  if (document->blockCount() != lines_->Count()) {
+    ShowLines();
+    return;
+  }
+  const QTextBlock block = document->findBlockByNumber(index);
+  QTextCursor cursor(block);
+  document->setUndoRedoEnabled(false);
+  cursor.beginEditBlock();
+  cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+  cursor.insertText(ToQString(lines_->Get(index)));
+  cursor.endEditBlock();
+  document->setUndoRedoEnabled(true);
 }
 
 void TCustomMemo::TakeNativeLines()

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -184,6 +185,51 @@ TEST(Memo, LinesAreTheTextAndShowInTheEditor)
   memo->SetText("");
   EXPECT_EQ(lines->Count(), 0);
   EXPECT_EQ(NativeText(memo), "");
+  int nativeChanges = 0;
+  QObject::connect(static_cast<QPlainTextEdit*>(NativeOf(memo)), &QPlainTextEdit::textChanged,
+      [&nativeChanges] { ++nativeChanges; });
+  lines->Clear();
+  EXPECT_EQ(nativeChanges, 0) << "clearing no lines leaves the editor alone";
+}
+
+// A host rewrites its lines ten times a second (the calibration cycle): lines
+// that hold the same text leave the editor alone, and a changed line replaces
+// only its own, so that what the user selected stays selected.
+TEST(Memo, PutReachesTheEditorOnlyWithAChangedLineAndOnlyThatLine)
+{
+  TForm form(nullptr);
+  auto* memo = Make<TMemo>(&form, "Memo");
+  memo->SetText("alpha\r\nbeta\r\ngamma");
+  form.Show();
+  auto* editor = static_cast<QPlainTextEdit*>(NativeOf(memo));
+  int nativeChanges = 0;
+  QObject::connect(editor, &QPlainTextEdit::textChanged, [&nativeChanges] { ++nativeChanges; });
+  QTextCursor selection(editor->document()->findBlockByNumber(2));
+  selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  editor->setTextCursor(selection);
+  TStrings* lines = memo->Lines();
+
+  for (int i = 0; i < lines->Count(); ++i)
+    lines->Put(i, lines->Get(i));
+  EXPECT_EQ(nativeChanges, 0);
+
+  lines->Put(1, "BETA!");
+  EXPECT_EQ(memo->Text(), "alpha\r\nBETA!\r\ngamma");
+  EXPECT_EQ(NativeText(memo), "alpha\nBETA!\ngamma");
+  EXPECT_EQ(editor->textCursor().selectedText(), "gamma");
+  EXPECT_FALSE(editor->document()->isUndoAvailable()) << "a program's lines are not the user's to undo";
+
+  // A line holding a line break takes two lines in the editor.
+  lines->Put(1, "b1\nb2");
+  lines->Put(2, "GAMMA");
+  EXPECT_EQ(NativeText(memo), "alpha\nb1\nb2\nGAMMA");
+  lines->Put(1, "beta");
+  lines->Put(2, "gamma");
+  EXPECT_EQ(NativeText(memo), "alpha\nbeta\ngamma");
+  // So does one that the user broke with Shift+Enter, in the lines only.
+  editor->setPlainText(QString("a") + QChar::LineSeparator + "b");
+  lines->Put(0, "p\nq");
+  EXPECT_EQ(NativeText(memo), "p\nq\nb");
 }
 
 TEST(Memo, OutOfRangeIndexesRaiseAndChangeNothing)
