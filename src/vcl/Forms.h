@@ -250,11 +250,21 @@ extern TScreen* Screen;
 // leaves the choice to the platform, as does the user's own choice.
 std::string PreferredPlatform(const std::function<const char*(const char*)>& environment);
 
+// How the desktop knows a program: the name it shows and screen readers
+// announce, which is also its windows' class, and its desktop entry's file
+// name without ".desktop", which groups its windows under that entry (the
+// application id on Wayland). Either may be empty: the executable's file
+// name stands for the first, and no entry is claimed.
+struct TApplicationNames {
+  std::string displayName;
+  std::string desktopFileName;
+};
+
 // Creates the application and screen objects and the platform under them
 // (reads no command line), and frees them again.
 class TApplicationScope {
 public:
-  TApplicationScope();
+  explicit TApplicationScope(const TApplicationNames& names = {});
   ~TApplicationScope();
   TApplicationScope(const TApplicationScope&) = delete;
   TApplicationScope& operator=(const TApplicationScope&) = delete;

@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
@@ -534,22 +535,35 @@ void LoadApplicationIcon()
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
+// The application's name is what Qt announces to screen readers and gives
+// X11 windows as their class, its first argument their instance name. A
+// display name of Qt's own would be appended to every window title, so none
+// is set.
+void ApplyNames(const TApplicationNames& names)
+{
+  const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  QCoreApplication::setApplicationName(names.displayName.empty() ? executable : ToQString(names.displayName));
+  QGuiApplication::setDesktopFileName(ToQString(names.desktopFileName));
 }
 
-TApplicationScope::TApplicationScope()
+}
+
+TApplicationScope::TApplicationScope(const TApplicationNames& names)
 {
-  static char name[] = "Settings";
+  static std::string name;
   static char platformOption[] = "-platform";
   static std::string platform;
   static char* argv[4];
   static int argc;
   platform = PreferredPlatform([](const char* variable) { return std::getenv(variable); });
   argc = platform.empty() ? 1 : 3;
-  argv[0] = name;
+  name = names.displayName;
+  argv[0] = name.data();
   argv[1] = platform.empty() ? nullptr : platformOption;
   argv[2] = platform.empty() ? nullptr : platform.data();
   argv[3] = nullptr;
   PlatformApplication() = std::make_unique<QApplication>(argc, argv);
+  ApplyNames(names);
   QApplication::setQuitOnLastWindowClosed(false);
   LoadApplicationIcon();
   Screen = new TScreen(nullptr);
