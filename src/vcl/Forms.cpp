@@ -210,6 +210,8 @@ void TCustomForm::Notification(TComponent* component, TOperation operation)
   TWinControl::Notification(component, operation);
   if (operation == opRemove && component == active_control_)
     active_control_ = nullptr;
+  if (operation == opRemove && component == focus_return_)
+    focus_return_ = nullptr;
   if (operation == opRemove && component == menu_) {
     menu_ = nullptr;
     MenuChanged();
@@ -225,6 +227,30 @@ void TCustomForm::SetActiveControl(TWinControl* control)
   active_control_ = control;
   if (active_control_ != nullptr)
     active_control_->FreeNotification(this);
+}
+
+void TCustomForm::SetFocusReturn(TWinControl* control)
+{
+  if (control != nullptr && ContainsControl(control))
+    control = nullptr;
+  if (control == focus_return_)
+    return;
+  if (focus_return_ != nullptr)
+    focus_return_->RemoveFreeNotification(this);
+  focus_return_ = control;
+  if (focus_return_ != nullptr)
+    focus_return_->FreeNotification(this);
+}
+
+void TCustomForm::ReturnFocus()
+{
+  if (focus_return_ != nullptr && focus_return_->CanFocus()) {
+    focus_return_->SetFocus();
+    return;
+  }
+  TCustomForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (main != nullptr && main != this && main->CanFocus())
+    main->SetFocus();
 }
 
 void TCustomForm::FocusControl(TWinControl* control)

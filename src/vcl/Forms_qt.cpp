@@ -157,7 +157,10 @@ void TCustomForm::SyncNativeVisible()
 {
   if (!Visible()) {
     if (HandleAllocated() && Native()->Window()->isVisible()) {
+      const bool hadFocus = Native()->Window()->isActiveWindow();
       Native()->Window()->hide();
+      if (hadFocus)
+        ReturnFocusLater();
       if (OnHide)
         OnHide(this);
     }
@@ -223,15 +226,43 @@ void TCustomForm::BringToFront()
     Native()->Window()->raise();
 }
 
+namespace {
+
+// Counts the calls that give a form the focus.
+unsigned focusRequests = 0;
+
+}
+
+void TCustomForm::ReturnFocusLater()
+{
+  const unsigned requests = focusRequests;
+  QMetaObject::invokeMethod(
+      Native()->Window(),
+      [this, requests] {
+        if (focusRequests == requests)
+          Guarded(this, [this] { ReturnFocus(); });
+      },
+      Qt::QueuedConnection);
+}
+
 void TCustomForm::SetFocus()
 {
+  ++focusRequests;
   if (!Visible())
     throw EInvalidOperation("Cannot focus a disabled or invisible window");
   HandleNeeded();
   QWidget* window = Native()->Window();
   window->raise();
   window->activateWindow();
-  TWinControl* focus = active_control_ != nullptr && active_control_->CanFocus() ? active_control_ : this;
+  TWinControl* focus = active_control_ != nullptr && active_control_->CanFocus() ? active_control_ : nullptr;
+  // Without an active control, the control that had the focus last gets it
+  // back as the window activates; failing that, the first one takes it.
+  if (focus == nullptr && window->focusWidget() != nullptr)
+    return;
+  if (focus == nullptr)
+    focus = FirstFocusControl();
+  if (focus == nullptr)
+    focus = this;
   focus->HandleNeeded();
   focus->Native()->Client()->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -352,6 +383,8 @@ struct TApplication::Native {
   // program's window, a frame included: leaving a frame is polled for.
   QTimer framePoll;
   QPointer<QWindow> focusWindow;
+  // The last window of the program that had the focus.
+  QPointer<QWindow> lastFocusWindow;
   bool firstPaintWaitOver = false;
 };
 
@@ -363,12 +396,37 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::
   native_->focus = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
     TCustomForm* previous = FormOf(native_->focusWindow);
     native_->focusWindow = window;
-    Guarded(this, [&] { FocusFormChanged(previous, FormOf(window)); });
+    Guarded(this, [&] {
+      if (window != nullptr) {
+        RememberFocusReturn(FormOf(native_->lastFocusWindow), FormOf(window));
+        native_->lastFocusWindow = window;
+      }
+      FocusFormChanged(previous, FormOf(window));
+    });
   });
   qApp->installEventFilter(&native_->mouse);
   qApp->installEventFilter(&native_->palette);
   native_->framePoll.setInterval(50);
   QObject::connect(&native_->framePoll, &QTimer::timeout, [this] { Guarded(this, [this] { UpdateMouseControl(); }); });
+}
+
+namespace {
+
+// The control that has the focus in the form's window, or had it last.
+TWinControl* FocusedIn(TCustomForm* form)
+{
+  TWinControl* focused =
+      form->HandleAllocated() ? TNativeWindow::ControlOf(form->Native()->Window()->focusWidget()) : nullptr;
+  return focused != nullptr ? focused : form;
+}
+
+}
+
+// A form gone from the screen passes on where its focus would have gone.
+void TApplication::RememberFocusReturn(TCustomForm* from, TCustomForm* to)
+{
+  if (from != nullptr && to != nullptr && from != to)
+    to->SetFocusReturn(from->Visible() ? FocusedIn(from) : from->focus_return_);
 }
 
 // Over a form's window frame the pointer is over the form; the window
