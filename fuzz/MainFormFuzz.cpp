@@ -23,14 +23,15 @@ namespace {
 
 void RegisterEveryClass()
 {
-  for (const TClassInfo* info : {&TComponent::StaticClassInfo(), &TControl::StaticClassInfo(),
-           &TGraphicControl::StaticClassInfo(), &TWinControl::StaticClassInfo(), &TCustomControl::StaticClassInfo(),
-           &TCustomForm::StaticClassInfo(), &TForm::StaticClassInfo(), &TCustomPanel::StaticClassInfo(),
-           &TPanel::StaticClassInfo(), &TButton::StaticClassInfo(), &TCustomMemo::StaticClassInfo(),
-           &TMemo::StaticClassInfo(), &TLabel::StaticClassInfo(), &TStatusBar::StaticClassInfo(),
-           &TRichEdit::StaticClassInfo(), &TMenu::StaticClassInfo(), &TMainMenu::StaticClassInfo(),
-           &TMenuItem::StaticClassInfo(), &TBoardImage::StaticClassInfo(), &TBoardHighlight::StaticClassInfo(),
-           &TRadioPanel::StaticClassInfo(), &TSetupSupporter::StaticClassInfo(), &TMainForm::StaticClassInfo()})
+  for (const TClassInfo* info :
+      {&TComponent::StaticClassInfo(), &TControl::StaticClassInfo(), &TGraphicControl::StaticClassInfo(),
+          &TWinControl::StaticClassInfo(), &TCustomControl::StaticClassInfo(), &TCustomForm::StaticClassInfo(),
+          &TForm::StaticClassInfo(), &TCustomPanel::StaticClassInfo(), &TPanel::StaticClassInfo(),
+          &TButton::StaticClassInfo(), &TCustomMemo::StaticClassInfo(), &TMemo::StaticClassInfo(),
+          &TLabel::StaticClassInfo(), &TStatusBar::StaticClassInfo(), &TRichEdit::StaticClassInfo(),
+          &TMenu::StaticClassInfo(), &TMainMenu::StaticClassInfo(), &TPopupMenu::StaticClassInfo(),
+          &TMenuItem::StaticClassInfo(), &TBoardImage::StaticClassInfo(), &TBoardHighlight::StaticClassInfo(),
+          &TRadioPanel::StaticClassInfo(), &TSetupSupporter::StaticClassInfo(), &TMainForm::StaticClassInfo()})
     RegisterClass(*info);
 }
 

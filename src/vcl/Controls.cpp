@@ -2,9 +2,12 @@
 
 #include "vcl/Forms.h"
 #include "vcl/JpegDecoder.h"
+#include "vcl/Menus.h"
 #include "vcl/TypInfo.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 static_assert(4LL * MaxControlExtent * MaxControlExtent <= static_cast<long long>(MaxJpegPixelBytes),
     "a control's pixels fit the largest picture");
@@ -26,6 +29,31 @@ const TEnumNames<TAnchorKind> AnchorNames = {
     {"akBottom", akBottom},
 };
 
+const TEnumNames<TCursor> CursorNames = {
+    {"crDefault", crDefault},
+    {"crNone", crNone},
+    {"crArrow", crArrow},
+    {"crCross", crCross},
+    {"crIBeam", crIBeam},
+    {"crSizeNESW", crSizeNESW},
+    {"crSizeNS", crSizeNS},
+    {"crSizeNWSE", crSizeNWSE},
+    {"crSizeWE", crSizeWE},
+    {"crUpArrow", crUpArrow},
+    {"crHourGlass", crHourGlass},
+    {"crDrag", crDrag},
+    {"crNoDrop", crNoDrop},
+    {"crHSplit", crHSplit},
+    {"crVSplit", crVSplit},
+    {"crMultiDrag", crMultiDrag},
+    {"crSQLWait", crSQLWait},
+    {"crNo", crNo},
+    {"crAppStart", crAppStart},
+    {"crHelp", crHelp},
+    {"crHandPoint", crHandPoint},
+    {"crSizeAll", crSizeAll},
+};
+
 TPropertyNames PublishedByEveryControlAnd(TPropertyNames more)
 {
   TPropertyNames names = {"Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext"};
@@ -41,6 +69,21 @@ const TEnumNames<TFontStyle> FontStyleNames = {
     {"fsUnderline", fsUnderline},
     {"fsStrikeOut", fsStrikeOut},
 };
+
+const TEnumNames<TBiDiMode> BiDiModeNames = {
+    {"bdLeftToRight", bdLeftToRight},
+    {"bdRightToLeft", bdRightToLeft},
+    {"bdRightToLeftNoAlign", bdRightToLeftNoAlign},
+    {"bdRightToLeftReadingOnly", bdRightToLeftReadingOnly},
+};
+
+// A standard cursor by name, or any number a cursor could be registered under.
+TCursor ValueAsCursor(const TValue& value)
+{
+  if (value.kind == TValue::Kind::Integer)
+    return ValueAsIntIn(value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
+  return ValueAsEnum(value, CursorNames);
+}
 
 TColor ValueAsColor(const TValue& value)
 {
@@ -67,6 +110,17 @@ TPropertySetter ConstraintProperty(Apply apply)
   return [apply](TPersistent& instance, const TValue& value, TReadContext&) {
     apply(*static_cast<TControl&>(instance).Constraints(), ValueAsIntIn(value, 0, MaxControlExtent));
   };
+}
+
+TShiftState KeysToShiftState(WPARAM keys)
+{
+  TShiftState shift;
+  const std::pair<WPARAM, TShiftStateItem> flags[] = {
+      {MK_SHIFT, ssShift}, {MK_CONTROL, ssCtrl}, {MK_LBUTTON, ssLeft}, {MK_RBUTTON, ssRight}, {MK_MBUTTON, ssMiddle}};
+  for (const auto& [flag, item] : flags)
+    if ((keys & flag) != 0)
+      shift.Include(item);
+  return shift;
 }
 
 // A maximum of 0 means none; the minimum wins over the maximum.
@@ -170,17 +224,22 @@ const TClassInfo& TControl::StaticClassInfo()
           {"OnResize", Prop::Event(&TControl::OnResize)},
           {"OnCanResize", Prop::Event(&TControl::OnCanResize)},
           {"OnConstrainedResize", Prop::Event(&TControl::OnConstrainedResize)},
-          {"PopupMenu", Prop::Refused("Popup menus are not supported")},
+          {"PopupMenu", Prop::Reference(&TControl::SetPopupMenu)},
           {"OnMouseDown", Prop::Event(&TControl::OnMouseDown)},
           {"OnMouseUp", Prop::Event(&TControl::OnMouseUp)},
           {"OnMouseMove", Prop::Event(&TControl::OnMouseMove)},
-          {"ParentShowHint", Prop::Ignored()},
-          {"ShowHint", Prop::Ignored()},
-          {"Hint", Prop::Ignored()},
-          {"Cursor", Prop::Ignored()},
-          {"HelpContext", Prop::Ignored()},
-          {"ParentFont", Prop::Ignored()},
-          {"ParentColor", Prop::Ignored()},
+          {"ParentShowHint", Prop::Boolean(&TControl::SetParentShowHint)},
+          {"ShowHint", Prop::Boolean(&TControl::SetShowHint)},
+          {"Hint", Prop::String(&TControl::SetHint)},
+          {"Cursor",
+              [](TPersistent& instance, const TValue& value, TReadContext&) {
+                static_cast<TControl&>(instance).SetCursor(ValueAsCursor(value));
+              }},
+          {"HelpContext", Prop::Integer(&TControl::SetHelpContext)},
+          {"ParentFont", Prop::Boolean(&TControl::SetParentFont)},
+          {"ParentColor", Prop::Boolean(&TControl::SetParentColor)},
+          {"BiDiMode", Prop::Enum(&TControl::SetBiDiMode, BiDiModeNames)},
+          {"ParentBiDiMode", Prop::Boolean(&TControl::SetParentBiDiMode)},
       });
   return info;
 }
@@ -347,7 +406,131 @@ void TControl::SetColor(TColor value)
   if (value == color_)
     return;
   color_ = value;
+  parent_color_ = false;
   ColorChanged();
+  NotifyControls(&TControl::ParentColorChanged);
+}
+
+void TControl::SetFollowing(bool& flag, bool value, void (TControl::*follow)())
+{
+  if (value == flag)
+    return;
+  flag = value;
+  if (!Loading())
+    (this->*follow)();
+}
+
+// Setting the parent's value as the control's own clears the flag, which
+// stays set.
+template <typename Take>
+void TControl::Follow(bool& flag, Take take)
+{
+  if (!flag || parent_ == nullptr)
+    return;
+  take();
+  flag = true;
+}
+
+void TControl::SetParentColor(bool value)
+{
+  SetFollowing(parent_color_, value, &TControl::ParentColorChanged);
+}
+
+void TControl::ParentColorChanged()
+{
+  Follow(parent_color_, [this] { SetColor(parent_->Color()); });
+}
+
+void TControl::SetParentFont(bool value)
+{
+  SetFollowing(parent_font_, value, &TControl::ParentFontChanged);
+}
+
+void TControl::ParentFontChanged()
+{
+  Follow(parent_font_, [this] { font_->Assign(parent_->Font()); });
+}
+
+void TControl::SetShowHint(bool value)
+{
+  if (value == show_hint_)
+    return;
+  show_hint_ = value;
+  parent_show_hint_ = false;
+  NotifyControls(&TControl::ParentShowHintChanged);
+}
+
+void TControl::SetParentShowHint(bool value)
+{
+  SetFollowing(parent_show_hint_, value, &TControl::ParentShowHintChanged);
+}
+
+void TControl::ParentShowHintChanged()
+{
+  Follow(parent_show_hint_, [this] { SetShowHint(parent_->ShowHint()); });
+}
+
+void TControl::SetBiDiMode(TBiDiMode value)
+{
+  if (value == bidi_mode_)
+    return;
+  bidi_mode_ = value;
+  parent_bidi_mode_ = false;
+  BiDiModeChanged();
+  NotifyControls(&TControl::ParentBiDiModeChanged);
+}
+
+void TControl::SetParentBiDiMode(bool value)
+{
+  SetFollowing(parent_bidi_mode_, value, &TControl::ParentBiDiModeChanged);
+  BiDiModeChanged();
+}
+
+void TControl::ParentBiDiModeChanged()
+{
+  Follow(parent_bidi_mode_, [this] { SetBiDiMode(parent_->BiDiMode()); });
+}
+
+void TControl::FollowParent()
+{
+  ParentColorChanged();
+  ParentFontChanged();
+  ParentShowHintChanged();
+  ParentBiDiModeChanged();
+}
+
+void TControl::NotifyControls(void (TControl::*changed)())
+{
+  if (auto* windowed = dynamic_cast<TWinControl*>(this))
+    for (TControl* child : windowed->controls_)
+      (child->*changed)();
+}
+
+void TControl::SetCursor(TCursor value)
+{
+  if (value == cursor_)
+    return;
+  cursor_ = value;
+  if (Application != nullptr && !Loading())
+    Application->UpdateCursor();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value)
+{
+  if (value == popup_menu_)
+    return;
+  if (popup_menu_ != nullptr)
+    popup_menu_->RemoveFreeNotification(this);
+  popup_menu_ = value;
+  if (popup_menu_ != nullptr)
+    popup_menu_->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == popup_menu_)
+    popup_menu_ = nullptr;
 }
 
 std::string TControl::AccessibleName() const
@@ -367,6 +550,7 @@ void TControl::SetNameInternal(const std::string& name)
 void TControl::Loaded()
 {
   TComponent::Loaded();
+  FollowParent();
   UpdateAnchorRules();
   AdjustSize();
   RequestAlign();
@@ -430,6 +614,13 @@ void TControl::Dispatch(TMessage& message)
   case CM_MOUSELEAVE: CMMouseLeave(message); break;
   case WM_LBUTTONDOWN:
   case WM_LBUTTONUP: TrackClick(message); break;
+  case WM_LBUTTONDBLCLK:
+  case WM_RBUTTONDOWN:
+  case WM_RBUTTONUP:
+  case WM_MBUTTONDOWN:
+  case WM_MBUTTONUP:
+  case WM_MOUSEMOVE: MouseMessage(message); break;
+  case WM_CONTEXTMENU: WMContextMenu(message); break;
   default: DefaultHandler(message);
   }
 }
@@ -454,24 +645,66 @@ void TControl::CMMouseLeave(TMessage& message)
 // A press and release of the left button inside the control is a click.
 void TControl::TrackClick(TMessage& message)
 {
-  const int x = static_cast<std::int16_t>(message.LParam & 0xFFFF);
-  const int y = static_cast<std::int16_t>((message.LParam >> 16) & 0xFFFF);
+  const TPoint at = PointOfLParam(message.LParam);
   if (message.Msg == WM_LBUTTONDOWN) {
     pressed_ = true;
-    MouseDown(mbLeft, {ssLeft}, x, y);
+    MouseDown(mbLeft, {ssLeft}, at.X, at.Y);
     return;
   }
   const bool wasPressed = pressed_;
   pressed_ = false;
-  MouseUp(mbLeft, {}, x, y);
-  if (wasPressed && control_style_.Contains(csClickEvents) && x >= 0 && y >= 0 && x < width_ && y < height_)
+  MouseUp(mbLeft, {}, at.X, at.Y);
+  if (wasPressed && control_style_.Contains(csClickEvents) && at.X >= 0 && at.Y >= 0 && at.X < width_ && at.Y < height_)
     Click();
+}
+
+// The other buttons, a double click and moves reach the mouse events; a
+// control that takes no double clicks sees the second press as a press.
+void TControl::MouseMessage(TMessage& message)
+{
+  const TPoint at = PointOfLParam(message.LParam);
+  const TShiftState shift = KeysToShiftState(message.WParam);
+  switch (message.Msg) {
+  case WM_LBUTTONDBLCLK:
+    if (!control_style_.Contains(csDoubleClicks)) {
+      message.Msg = WM_LBUTTONDOWN;
+      TrackClick(message);
+      return;
+    }
+    if (control_style_.Contains(csClickEvents))
+      DblClick();
+    MouseDown(mbLeft, shift + TShiftState{ssDouble}, at.X, at.Y);
+    break;
+  case WM_RBUTTONDOWN: MouseDown(mbRight, shift, at.X, at.Y); break;
+  case WM_RBUTTONUP: MouseUp(mbRight, shift, at.X, at.Y); break;
+  case WM_MBUTTONDOWN: MouseDown(mbMiddle, shift, at.X, at.Y); break;
+  case WM_MBUTTONUP: MouseUp(mbMiddle, shift, at.X, at.Y); break;
+  default: MouseMove(shift, at.X, at.Y);
+  }
 }
 
 void TControl::Click()
 {
   if (OnClick)
     OnClick(this);
+}
+
+void TControl::DblClick()
+{
+  if (OnDblClick)
+    OnDblClick(this);
+}
+
+void TControl::WMContextMenu(TMessage& message)
+{
+  if (message.Result != 0 || Designing() || popup_menu_ == nullptr || !popup_menu_->AutoPopup())
+    return;
+  TPoint at = PointOfLParam(message.LParam);
+  if (at == Point(-1, -1))
+    at = ClientToScreen(Point(0, 0));
+  popup_menu_->SetPopupComponent(this);
+  popup_menu_->Popup(at.X, at.Y);
+  message.Result = 1;
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -529,7 +762,9 @@ void TControl::ColorChanged()
 
 void TControl::FontNotify(TObject*)
 {
+  parent_font_ = false;
   FontChanged();
+  NotifyControls(&TControl::ParentFontChanged);
 }
 
 void TControl::ConstraintsNotify(TObject*)
@@ -562,4 +797,24 @@ void TGraphicControl::Invalidate()
 {
   if (Parent() != nullptr && Visible())
     Parent()->InvalidateRect(BoundsRect());
+}
+
+TControl* GetHintControl(TControl* control)
+{
+  while (control != nullptr && !control->ShowHint())
+    control = control->Parent();
+  return control != nullptr && !control->Designing() ? control : nullptr;
+}
+
+std::string GetShortHint(const std::string& hint)
+{
+  return hint.substr(0, hint.find('|'));
+}
+
+TCursor ShownCursor(const TControl* control)
+{
+  for (; control != nullptr; control = control->Parent())
+    if (control->Cursor() != crDefault)
+      return control->Cursor();
+  return crDefault;
 }

@@ -12,6 +12,7 @@
 
 class TWinControl;
 class TNativeWindow;
+class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -30,6 +31,34 @@ enum TControlStyleItem {
 };
 using TControlStyle = TSet<TControlStyleItem>;
 
+// A mouse pointer shape: one of the library's standard cursors, or a number
+// a program would register a cursor of its own under, which shows the arrow.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+
 // What assistive technology announces a control as.
 enum TAccessibleRole { arClient, arStaticText, arButton, arGraphic, arGrouping };
 
@@ -43,6 +72,7 @@ constexpr int MaxFontPoints = MaxControlExtent * 72 / ScreenPixelsPerInch;
 
 extern const TEnumNames<TAlign> AlignNames;
 extern const TEnumNames<TAnchorKind> AnchorNames;
+extern const TEnumNames<TCursor> CursorNames;
 
 // What every control publishes, followed by `more`: the list a class starts
 // from when it hides the rest of its ancestors' properties.
@@ -142,10 +172,48 @@ public:
   void SetCaption(const std::string& value) { SetText(value); }
   const std::string& Text() const { return text_; }
   void SetText(const std::string& value);
+  // A colour or font set on the control itself clears ParentColor or
+  // ParentFont.
   TColor Color() const { return color_; }
   void SetColor(TColor value);
   TFont* Font() const { return font_.get(); }
   void SetFont(TFont* value) { font_->Assign(value); }
+  // While one of these holds, the control has its parent's colour, font,
+  // ShowHint or BiDiMode, and follows the parent's changes of it.
+  bool ParentColor() const { return parent_color_; }
+  void SetParentColor(bool value);
+  bool ParentFont() const { return parent_font_; }
+  void SetParentFont(bool value);
+  bool ParentShowHint() const { return parent_show_hint_; }
+  void SetParentShowHint(bool value);
+  bool ParentBiDiMode() const { return parent_bidi_mode_; }
+  void SetParentBiDiMode(bool value);
+
+  // The tooltip shown while the pointer rests over the control: the part of
+  // Hint before a "|", when ShowHint holds here or, failing that, further up
+  // the parent chain (GetHintControl), and the application shows hints.
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& value) { hint_ = value; }
+  bool ShowHint() const { return show_hint_; }
+  void SetShowHint(bool value);
+  // The pointer's shape over the control; crDefault leaves it to the parent,
+  // and at the top to the native window.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor value);
+  // The menu a right click, the Menu key or Shift+F10 opens over the control
+  // or, when it has none, over its parent.
+  TPopupMenu* PopupMenu() const { return popup_menu_; }
+  void SetPopupMenu(TPopupMenu* value);
+  // The reading order of the control's text, and its native widget's layout
+  // direction: any mode but bdLeftToRight reads from the right.
+  TBiDiMode BiDiMode() const { return bidi_mode_; }
+  void SetBiDiMode(TBiDiMode value);
+  bool UseRightToLeftReading() const { return bidi_mode_ != bdLeftToRight; }
+  // Text aligned to one side swaps sides in bdRightToLeft alone.
+  bool UseRightToLeftAlignment() const { return bidi_mode_ == bdRightToLeft; }
+  // Kept for the definition's sake: there is no help file to open it in.
+  int HelpContext() const { return help_context_; }
+  void SetHelpContext(int value) { help_context_ = value; }
 
   // The name and role a screen reader announces: by default the caption of
   // a control that shows one, as a plain part of its window.
@@ -170,6 +238,7 @@ public:
   virtual void DefaultHandler(TMessage& message);
 
   virtual void Click();
+  virtual void DblClick();
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMove(TShiftState shift, int x, int y);
@@ -186,6 +255,7 @@ public:
 protected:
   void SetNameInternal(const std::string& name) override;
   void Loaded() override;
+  void Notification(TComponent* component, TOperation operation) override;
   virtual bool CanAutoSize(int& newWidth, int& newHeight);
   virtual bool CanResize(int& newWidth, int& newHeight);
   // Applies AutoSize when it is on.
@@ -196,12 +266,19 @@ protected:
   virtual void TextChanged();
   virtual void FontChanged();
   virtual void ColorChanged();
+  virtual void BiDiModeChanged() {}
+  // Takes the parent's colour, font, ShowHint and BiDiMode where the control
+  // follows them.
+  void FollowParent();
   // Records the bounds and parent client size that anchoring starts from.
   void UpdateAnchorRules();
   void ApplyAnchors(int parentClientWidth, int parentClientHeight);
   // Passes mouse enter and leave on to the parent.
   void CMMouseEnter(TMessage& message);
   void CMMouseLeave(TMessage& message);
+  // Opens the control's popup menu for a WM_CONTEXTMENU, whose LParam holds
+  // the screen point, or -1 when the keyboard asked: then at the control.
+  void WMContextMenu(TMessage& message);
 
   friend class TWinControl;
 
@@ -211,6 +288,20 @@ private:
   void ConstraintsNotify(TObject* sender);
   void Constrain(int& width, int& height);
   void TrackClick(TMessage& message);
+  void MouseMessage(TMessage& message);
+  void ParentColorChanged();
+  void ParentFontChanged();
+  void ParentShowHintChanged();
+  void ParentBiDiModeChanged();
+  // Sets one of the Parent... flags; switched on outside loading, the
+  // control takes its parent's value at once.
+  void SetFollowing(bool& flag, bool value, void (TControl::*follow)());
+  // Runs `take`, which sets the parent's value, while `flag` is set.
+  template <typename Take>
+  void Follow(bool& flag, Take take);
+  // Tells the controls inside this one that one of its followed properties
+  // changed.
+  void NotifyControls(void (TControl::*changed)());
   bool pressed_ = false;
 
   TWinControl* parent_ = nullptr;
@@ -232,6 +323,16 @@ private:
   TColor color_ = clWindow;
   std::unique_ptr<TFont> font_;
   std::unique_ptr<TSizeConstraints> constraints_;
+  bool parent_color_ = true;
+  bool parent_font_ = true;
+  bool parent_show_hint_ = true;
+  bool parent_bidi_mode_ = true;
+  std::string hint_;
+  bool show_hint_ = false;
+  TCursor cursor_ = crDefault;
+  TPopupMenu* popup_menu_ = nullptr;
+  TBiDiMode bidi_mode_ = bdLeftToRight;
+  int help_context_ = 0;
 };
 
 // A window-less control painted onto its parent's surface.
@@ -287,6 +388,8 @@ public:
   void InvalidateRect(const TRect& rect);
   void Update() override;
   bool Showing() const override;
+  // Where the native window's client area is on screen, once it exists.
+  TPoint ClientOrigin() const override;
   void Dispatch(TMessage& message) override;
 
   // Paints the client area into the back buffer: the background (unless the
@@ -333,6 +436,18 @@ public:
   // holds; otherwise nothing changes and the answer is false.
   bool StepGraphicFocus(int step, bool wrap);
 
+  // The keyboard focus came into this control, or into one inside it, from
+  // outside it within its form (CM_ENTER); or it left for a control outside
+  // (CM_EXIT). Switching to another form and back moves neither.
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+  // Kept for the definition's sake: the platform's style draws the edges.
+  bool Ctl3D() const { return ctl3d_; }
+  void SetCtl3D(bool value) { ctl3d_ = value; }
+  bool ParentCtl3D() const { return parent_ctl3d_; }
+  void SetParentCtl3D(bool value) { parent_ctl3d_ = value; }
+
   // Lays out aligned and anchored children in the client area.
   void Realign();
   void DisableAlign() { ++align_disabled_; }
@@ -345,6 +460,8 @@ protected:
   // Called with the native window created: push the model's state into it.
   virtual void InitializeNative();
   virtual void AlignControls(TRect& rect);
+  virtual void DoEnter();
+  virtual void DoExit();
   // The control's own paint, between background and graphic children.
   virtual void PaintSelf() {}
   void Loaded() override;
@@ -352,6 +469,7 @@ protected:
   void BoundsChanged() override;
   void ColorChanged() override;
   void EnabledChanged() override;
+  void BiDiModeChanged() override;
   virtual void SyncNativeBounds();
   virtual void SyncNativeVisible();
   void SyncNativeOrder();
@@ -374,6 +492,7 @@ private:
   // Shows the graphic focus moved from `previous`: the cue, and the news
   // for screen readers.
   void GraphicFocusChanged(TGraphicControl* previous);
+  void WMContextMenu(TMessage& message);
 
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tab_list_;
@@ -384,6 +503,8 @@ private:
   int align_disabled_ = 0;
   bool aligning_ = false;
   bool painted_ = false;
+  bool ctl3d_ = true;
+  bool parent_ctl3d_ = true;
   std::unique_ptr<TBitmap> back_buffer_;
   TBitmap* surface_ = nullptr;
 };
@@ -412,3 +533,12 @@ bool PaintInProgress();
 // The form that contains a control, nil when it stands on none.
 class TCustomForm;
 TCustomForm* GetParentForm(const TControl* control);
+
+// The control whose hint shows while the pointer is over `control`: the first
+// of it and its parents whose ShowHint holds; nil when none does.
+TControl* GetHintControl(TControl* control);
+// The part of a hint before its first "|", all of it without one.
+std::string GetShortHint(const std::string& hint);
+// The cursor shown over `control`: the first of its and its parents' that is
+// not crDefault; crDefault when all are.
+TCursor ShownCursor(const TControl* control);

@@ -16,8 +16,10 @@ const TClassInfo& TWinControl::StaticClassInfo()
       {
           {"TabOrder", Prop::Integer(&TWinControl::SetTabOrder)},
           {"TabStop", Prop::Boolean(&TWinControl::SetTabStop)},
-          {"OnEnter", Prop::Refused("Focus entry and exit events are not supported")},
-          {"OnExit", Prop::Refused("Focus entry and exit events are not supported")},
+          {"OnEnter", Prop::Event(&TWinControl::OnEnter)},
+          {"OnExit", Prop::Event(&TWinControl::OnExit)},
+          {"Ctl3D", Prop::Boolean(&TWinControl::SetCtl3D)},
+          {"ParentCtl3D", Prop::Boolean(&TWinControl::SetParentCtl3D)},
       });
   return info;
 }
@@ -37,6 +39,8 @@ void TWinControl::InsertControl(TControl* control)
       SyncNativeTabOrder();
     }
   }
+  if (!control->Loading())
+    control->FollowParent();
   control->UpdateAnchorRules();
   if (control->Align() != alNone)
     Realign();
@@ -46,6 +50,8 @@ void TWinControl::InsertControl(TControl* control)
 void TWinControl::RemoveControl(TControl* control)
 {
   control->Invalidate();
+  if (TCustomForm* form = GetParentForm(this))
+    form->DefocusControl(control);
   if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr)
     windowed->DetachNative();
   // A control being destroyed is no longer a windowed one by its type.
@@ -234,10 +240,39 @@ bool TWinControl::StepGraphicFocus(int step, bool wrap)
 
 void TWinControl::Dispatch(TMessage& message)
 {
-  if (message.Msg == CM_SYSCOLORCHANGE)
-    CMSysColorChange(message);
-  else
-    TControl::Dispatch(message);
+  switch (message.Msg) {
+  case CM_SYSCOLORCHANGE: CMSysColorChange(message); break;
+  case CM_ENTER: DoEnter(); break;
+  case CM_EXIT: DoExit(); break;
+  case WM_CONTEXTMENU: WMContextMenu(message); break;
+  default: TControl::Dispatch(message);
+  }
+}
+
+void TWinControl::DoEnter()
+{
+  if (OnEnter)
+    OnEnter(this);
+}
+
+void TWinControl::DoExit()
+{
+  if (OnExit)
+    OnExit(this);
+}
+
+// A graphic control under the pointer has the first say, then this control;
+// what neither takes goes on to the parent, as the window system passes it.
+void TWinControl::WMContextMenu(TMessage& message)
+{
+  const TPoint at = PointOfLParam(message.LParam);
+  if (at != Point(-1, -1))
+    if (TControl* child = ControlAtPos(ScreenToClient(at));
+        child != nullptr && child->Enabled() && !InheritsFrom<TWinControl>(child))
+      child->Perform(message);
+  TControl::WMContextMenu(message);
+  if (message.Result == 0 && Parent() != nullptr)
+    Parent()->Perform(message);
 }
 
 // System colours now have other values: what shows them is shown again.

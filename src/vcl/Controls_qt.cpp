@@ -73,18 +73,40 @@ QEvent::Type TMessageEvent::Type()
 
 namespace {
 
-TShiftState ShiftOf(const QMouseEvent* event)
+// The buttons and keys down, as a mouse message carries them.
+WPARAM KeysOf(const QMouseEvent* event)
 {
-  TShiftState shift;
-  if (event->modifiers() & Qt::ShiftModifier)
-    shift.Include(ssShift);
-  if (event->modifiers() & Qt::ControlModifier)
-    shift.Include(ssCtrl);
-  if (event->modifiers() & Qt::AltModifier)
-    shift.Include(ssAlt);
-  if (event->buttons() & Qt::LeftButton)
-    shift.Include(ssLeft);
-  return shift;
+  const std::pair<bool, WPARAM> keys[] = {
+      {(event->modifiers() & Qt::ShiftModifier) != 0, MK_SHIFT},
+      {(event->modifiers() & Qt::ControlModifier) != 0, MK_CONTROL},
+      {(event->buttons() & Qt::LeftButton) != 0, MK_LBUTTON},
+      {(event->buttons() & Qt::RightButton) != 0, MK_RBUTTON},
+      {(event->buttons() & Qt::MiddleButton) != 0, MK_MBUTTON},
+  };
+  WPARAM result = 0;
+  for (const auto& [down, flag] : keys)
+    if (down)
+      result |= flag;
+  return result;
+}
+
+// The message of a mouse event on a client area, 0 for none.
+UINT MouseMessageOf(const QMouseEvent* event)
+{
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  switch (event->type()) {
+  case QEvent::MouseMove: return WM_MOUSEMOVE;
+  case QEvent::MouseButtonDblClick: return event->button() == Qt::LeftButton ? WM_LBUTTONDBLCLK : 0;
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+    switch (event->button()) {
+    case Qt::LeftButton: return press ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case Qt::RightButton: return press ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case Qt::MiddleButton: return press ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default: return 0;
+    }
+  default: return 0;
+  }
 }
 
 }
@@ -100,7 +122,7 @@ protected:
 private:
   bool TopLevel(QObject* watched) const { return watched == native_->Window() && native_->Window()->isWindow(); }
   void ReportGeometry();
-  bool MouseButton(QMouseEvent* event);
+  void Mouse(QMouseEvent* event);
   TNativeWindow* native_;
 };
 
@@ -120,10 +142,11 @@ bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate: {
       const WPARAM state = event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE;
+      Guarded(control, [control, state] { control->Perform(WM_ACTIVATE, state, 0); });
+      // The focus follows the activation, as the window system gives it.
       auto* form = dynamic_cast<TCustomForm*>(control);
       if (form != nullptr && state == WA_ACTIVE)
         Guarded(form, [form] { form->FocusInitialControl(); });
-      Guarded(control, [control, state] { control->Perform(WM_ACTIVATE, state, 0); });
       break;
     }
     case QEvent::Close:
@@ -134,9 +157,8 @@ bool TNativeWindow::Events::eventFilter(QObject* watched, QEvent* event)
     default: break;
     }
   }
-  if (watched == native_->Client() &&
-      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
-    return MouseButton(static_cast<QMouseEvent*>(event));
+  if (watched == native_->Client() && dynamic_cast<QMouseEvent*>(event) != nullptr)
+    Mouse(static_cast<QMouseEvent*>(event));
   return false;
 }
 
@@ -150,12 +172,13 @@ void TNativeWindow::Events::ReportGeometry()
   Guarded(control, [&] { control->NativeMovedOrResized(window->x(), window->y(), client->width(), client->height()); });
 }
 
-// Left button presses on the client reach the topmost graphic child there,
-// else the control itself, as WM_LBUTTONDOWN and WM_LBUTTONUP.
-bool TNativeWindow::Events::MouseButton(QMouseEvent* event)
+// Presses, releases, double clicks and moves on the client reach the
+// topmost graphic child there, else the control itself, as mouse messages.
+void TNativeWindow::Events::Mouse(QMouseEvent* event)
 {
-  if (event->button() != Qt::LeftButton)
-    return false;
+  const UINT msg = MouseMessageOf(event);
+  if (msg == 0)
+    return;
   TWinControl* control = native_->Control();
   // The focus cue is the keyboard's: the mouse takes it away.
   if (event->type() == QEvent::MouseButtonPress)
@@ -166,9 +189,7 @@ bool TNativeWindow::Events::MouseButton(QMouseEvent* event)
     target = control;
   const int x = at.x() - (target == control ? 0 : target->Left());
   const int y = at.y() - (target == control ? 0 : target->Top());
-  const UINT msg = event->type() == QEvent::MouseButtonPress ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-  Guarded(target, [&] { target->Perform(msg, ShiftOf(event).Contains(ssLeft) ? 1 : 0, MakeLParam(x, y)); });
-  return false;
+  Guarded(target, [&] { target->Perform(msg, KeysOf(event), MakeLParam(x, y)); });
 }
 
 namespace {
@@ -186,6 +207,7 @@ TNativeWindow::TNativeWindow(TWinControl* control, QWidget* window, QWidget* cli
   window_->installEventFilter(events_);
   if (client_ != window_)
     client_->installEventFilter(events_);
+  client_->setMouseTracking(true);
   window_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
   client_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
   MakeAccessible(window_, client_);
@@ -448,6 +470,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner)
 TWinControl::~TWinControl()
 {
   IncludeState(csDestroying);
+  // The focus leaves before the native windows go, which moves it.
+  if (TCustomForm* form = GetParentForm(this))
+    form->DefocusControl(this);
   while (!controls_.empty())
     delete controls_.back();
   DestroyNative();
@@ -491,7 +516,23 @@ void TWinControl::InitializeNative()
 {
   SyncNativeBounds();
   native_->Window()->setEnabled(Enabled());
+  BiDiModeChanged();
   SyncNativeVisible();
+}
+
+// Left to right as the parent's is left to the platform, which makes the
+// application right to left in a language that reads so.
+void TWinControl::BiDiModeChanged()
+{
+  if (!native_)
+    return;
+  QWidget* window = native_->Window();
+  if (UseRightToLeftReading())
+    window->setLayoutDirection(Qt::RightToLeft);
+  else if (ParentBiDiMode())
+    window->unsetLayoutDirection();
+  else
+    window->setLayoutDirection(Qt::LeftToRight);
 }
 
 void TWinControl::AttachNative()

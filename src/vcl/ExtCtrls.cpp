@@ -32,10 +32,6 @@ const TClassInfo& TCustomPanel::StaticClassInfo()
           {"BorderWidth", Prop::Integer(&TCustomPanel::SetBorderWidth)},
           {"BorderStyle", Prop::Enum(&TCustomPanel::SetBorderStyle, PanelBorderNames)},
           {"FullRepaint", Prop::Boolean(&TCustomPanel::SetFullRepaint)},
-          {"BiDiMode", Prop::Ignored()},
-          {"ParentBiDiMode", Prop::Ignored()},
-          {"Ctl3D", Prop::Ignored()},
-          {"ParentCtl3D", Prop::Ignored()},
       });
   return info;
 }

@@ -22,11 +22,13 @@ public:
   void SetBorderWidth(int value);
   TFormBorderStyle BorderStyle() const { return border_style_; }
   void SetBorderStyle(TFormBorderStyle value);
+  // Whether a resize repaints the whole panel, or only what it uncovers.
   bool FullRepaint() const { return full_repaint_; }
-  void SetFullRepaint(bool value) { full_repaint_ = value; }
+  void SetFullRepaint(bool value);
 
 protected:
   void Paint() override;
+  void InitializeNative() override;
 
 private:
   void Frame3D(TRect& rect, TColor topColor, TColor bottomColor, int width);

@@ -42,6 +42,32 @@ const TEnumNames<TWindowState> WindowStateNames = {
     {"wsMaximized", wsMaximized},
 };
 
+// Runs a handler as the window system delivers a message to it: what it
+// raises is reported, and the caller goes on.
+template <typename Call>
+void Delivered(TObject* sender, Call call)
+{
+  try {
+    call();
+  } catch (...) {
+    if (Application == nullptr)
+      throw;
+    Application->HandleException(sender);
+  }
+}
+
+// Counts the focus walks, so that a walk notices a handler that started
+// another.
+int focusWalks = 0;
+
+// Answers whether the focus stayed put while the handler ran.
+bool SendFocusMessage(TWinControl* control, UINT msg)
+{
+  const int walks = focusWalks;
+  Delivered(control, [control, msg] { control->Perform(msg); });
+  return walks == focusWalks;
+}
+
 }
 
 TFrameMetrics FrameMetrics(TFormBorderStyle style)
@@ -121,6 +147,8 @@ TRect TCustomForm::ClientRect() const
 
 TPoint TCustomForm::ClientOrigin() const
 {
+  if (HandleAllocated())
+    return TWinControl::ClientOrigin();
   const TFrameMetrics frame = FrameMetrics(border_style_);
   return Point(Left() + frame.border, Top() + frame.border + frame.caption + MenuHeight());
 }
@@ -260,6 +288,45 @@ void TCustomForm::FocusControl(TWinControl* control)
     SetFocus();
 }
 
+bool TCustomForm::SetFocusedControl(TWinControl* control)
+{
+  if (GetParentForm(control) != this)
+    return false;
+  ++focusWalks;
+  SetActiveControl(control == this ? nullptr : control);
+  if (focused_control_ == nullptr)
+    focused_control_ = this;
+  while (!focused_control_->ContainsControl(control)) {
+    TWinControl* leaving = focused_control_;
+    focused_control_ = leaving->Parent();
+    if (!SendFocusMessage(leaving, CM_EXIT))
+      return false;
+  }
+  while (focused_control_ != control) {
+    TWinControl* entering = control;
+    while (entering->Parent() != focused_control_)
+      entering = entering->Parent();
+    focused_control_ = entering;
+    if (!SendFocusMessage(entering, CM_ENTER))
+      return false;
+  }
+  return true;
+}
+
+void TCustomForm::DefocusControl(TControl* control)
+{
+  const auto inside = [control](const TControl* focus) {
+    for (; focus != nullptr; focus = focus->Parent())
+      if (focus == control)
+        return true;
+    return false;
+  };
+  if (inside(focused_control_))
+    focused_control_ = control->Parent();
+  if (inside(active_control_))
+    SetActiveControl(nullptr);
+}
+
 TWinControl* TCustomForm::FirstFocusControl() const
 {
   std::vector<TWinControl*> order;
@@ -337,15 +404,8 @@ void TCustomForm::RefuseOwnDefinition() const
 // stays created.
 void TCustomForm::DoCreate()
 {
-  if (!OnCreate)
-    return;
-  try {
-    OnCreate(this);
-  } catch (...) {
-    if (Application == nullptr)
-      throw;
-    Application->HandleException(this);
-  }
+  if (OnCreate)
+    Delivered(this, [this] { OnCreate(this); });
 }
 
 void TCustomForm::DoDestroy()
@@ -417,14 +477,26 @@ void TApplication::ControlDestroyed(TControl* control)
     mouse_control_ = nullptr;
 }
 
-void TApplication::FocusFormChanged(TCustomForm* previous, TCustomForm* current)
+void TApplication::FocusMoved(TCustomForm* form, TWinControl* control)
 {
-  if (previous == current)
+  if (TCustomForm* previous = Screen->FocusedForm(); form != previous) {
+    Screen->SetFocusedForm(form);
+    if (previous != nullptr && previous->OnDeactivate)
+      Delivered(previous, [previous] { previous->OnDeactivate(previous); });
+    if (form != nullptr && form->OnActivate)
+      Delivered(form, [form] { form->OnActivate(form); });
+  }
+  if (form != nullptr && control != nullptr)
+    form->SetFocusedControl(control);
+}
+
+// A form gone from the screen passes on where its focus would have gone.
+void TApplication::RememberFocusReturn(TCustomForm* from, TCustomForm* to)
+{
+  if (from == nullptr || to == nullptr || from == to)
     return;
-  if (previous != nullptr && previous->OnDeactivate)
-    previous->OnDeactivate(previous);
-  if (current != nullptr && current->OnActivate)
-    current->OnActivate(current);
+  TWinControl* focused = from->FocusedControl() != nullptr ? from->FocusedControl() : from;
+  to->SetFocusReturn(from->Visible() ? focused : from->focus_return_);
 }
 
 void TApplication::HandleException(TObject* sender)
@@ -449,6 +521,8 @@ void TScreen::RemoveForm(TCustomForm* form)
   std::erase(forms_, form);
   if (active_form_ == form)
     active_form_ = nullptr;
+  if (focused_form_ == form)
+    focused_form_ = nullptr;
 }
 
 void TScreen::SetSizeOverride(int width, int height)

@@ -89,6 +89,17 @@ public:
   // Called as the native window is activated: a window that has never had
   // a focused control focuses the active control or the first one.
   void FocusInitialControl();
+  // The window system gave `control` (this form or one of its controls) the
+  // keyboard focus. The controls it left get CM_EXIT, innermost first, then
+  // those it entered CM_ENTER, outermost first; a handler that moves the
+  // focus elsewhere ends the walk. Answers whether the walk ended here.
+  bool SetFocusedControl(TWinControl* control);
+  // The control that has the form's keyboard focus: the one last focused,
+  // the form itself, or nil before the form had the focus.
+  TWinControl* FocusedControl() const { return focused_control_; }
+  // `control` leaves this form or is destroyed: the focus and the active
+  // control no longer rest inside it.
+  void DefocusControl(TControl* control);
   // Runs OnClose; hides the form, or ends the application for its main form.
   void Close();
   void BringToFront();
@@ -148,6 +159,7 @@ private:
   TMainMenu* menu_ = nullptr;
   TWinControl* active_control_ = nullptr;
   TWinControl* focus_return_ = nullptr;
+  TWinControl* focused_control_ = nullptr;
   bool auto_scroll_ = true;
   bool shown_once_ = false;
 };
@@ -173,6 +185,8 @@ public:
   void CreateForm(T** reference);
   TCustomForm* MainForm() const { return main_form_; }
   bool ShowMainForm = true;
+  // Whether controls show their hints at all.
+  bool ShowHint = true;
 
   void Run();
   void Terminate();
@@ -196,6 +210,13 @@ public:
   // move and at idle.
   TControl* MouseControl() const { return mouse_control_; }
   void UpdateMouseControl();
+  // Shows the cursor that the control under the pointer asks for.
+  void UpdateCursor();
+  // The keyboard focus moved to `control` on `form` (nil for both when it
+  // left the application, nil control when it went to the form's window):
+  // a form that gets it follows one that loses it, OnDeactivate before
+  // OnActivate, and the form then walks its controls' entry and exit.
+  void FocusMoved(TCustomForm* form, TWinControl* control);
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -205,7 +226,6 @@ private:
   void IdleAgainSoon();
   friend class TControl;
   void ControlDestroyed(TControl* control);
-  void FocusFormChanged(TCustomForm* previous, TCustomForm* current);
   // The focus went to `to` from `from`, the form that had it last.
   void RememberFocusReturn(TCustomForm* from, TCustomForm* to);
   TControl* mouse_control_ = nullptr;
@@ -234,6 +254,9 @@ public:
   int FormCount() const { return static_cast<int>(forms_.size()); }
   TCustomForm* Forms(int index) const { return forms_.at(static_cast<std::size_t>(index)); }
   TCustomForm* ActiveForm() const { return active_form_; }
+  // The form that holds the keyboard focus, nil when the application does
+  // not.
+  TCustomForm* FocusedForm() const { return focused_form_; }
 
   // Test seam: a fixed screen size instead of the platform's (0 × 0 clears).
   void SetSizeOverride(int width, int height);
@@ -246,8 +269,10 @@ private:
   void RemoveForm(TCustomForm* form);
   friend class TApplication;
   void SetActiveForm(TCustomForm* form) { active_form_ = form; }
+  void SetFocusedForm(TCustomForm* form) { focused_form_ = form; }
   std::vector<TCustomForm*> forms_;
   TCustomForm* active_form_ = nullptr;
+  TCustomForm* focused_form_ = nullptr;
   int width_override_ = 0;
   int height_override_ = 0;
   int pixels_per_inch_override_ = 0;

@@ -372,17 +372,28 @@ protected:
   }
 };
 
+// The control that a native widget shows, unless it is on its way out.
+TWinControl* LiveControlOf(const QWidget* widget)
+{
+  TWinControl* control = TNativeWindow::ControlOf(widget);
+  TCustomForm* form = GetParentForm(control);
+  const auto going = [](const TComponent* component) { return component->ComponentState().Contains(csDestroying); };
+  return control != nullptr && form != nullptr && !going(control) && !going(form) ? control : nullptr;
+}
+
 }
 
 struct TApplication::Native {
   QMetaObject::Connection idle;
-  QMetaObject::Connection focus;
+  QMetaObject::Connection focusWindow;
+  QMetaObject::Connection focusWidget;
   TMouseWatcher mouse;
   TPaletteWatcher palette;
+  TControlInput input;
+  TPointerShape pointer;
   // The window system reports nothing while the pointer is over another
   // program's window, a frame included: leaving a frame is polled for.
   QTimer framePoll;
-  QPointer<QWindow> focusWindow;
   // The last window of the program that had the focus.
   QPointer<QWindow> lastFocusWindow;
   bool firstPaintWaitOver = false;
@@ -393,50 +404,46 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::
   title_ = FromQString(QCoreApplication::applicationName());
   native_->idle = QObject::connect(
       QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] { Idle(); });
-  native_->focus = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
-    TCustomForm* previous = FormOf(native_->focusWindow);
-    native_->focusWindow = window;
+  // Both report a focus that moves to another form; the first to arrive
+  // tells, and the second finds it told.
+  native_->focusWindow = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
     Guarded(this, [&] {
       if (window != nullptr) {
         RememberFocusReturn(FormOf(native_->lastFocusWindow), FormOf(window));
         native_->lastFocusWindow = window;
       }
-      FocusFormChanged(previous, FormOf(window));
+      FocusMoved(FormOf(window), nullptr);
     });
+  });
+  native_->focusWidget = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
+    if (TWinControl* control = LiveControlOf(now))
+      Guarded(this, [&] { FocusMoved(GetParentForm(control), control); });
   });
   qApp->installEventFilter(&native_->mouse);
   qApp->installEventFilter(&native_->palette);
+  qApp->installEventFilter(&native_->input);
   native_->framePoll.setInterval(50);
   QObject::connect(&native_->framePoll, &QTimer::timeout, [this] { Guarded(this, [this] { UpdateMouseControl(); }); });
 }
 
 namespace {
 
-// The control that has the focus in the form's window, or had it last.
-TWinControl* FocusedIn(TCustomForm* form)
+QPoint CursorPos()
 {
-  TWinControl* focused =
-      form->HandleAllocated() ? TNativeWindow::ControlOf(form->Native()->Window()->focusWidget()) : nullptr;
-  return focused != nullptr ? focused : form;
+  TPoint cursor;
+  GetCursorPos(&cursor);
+  return QPoint(cursor.X, cursor.Y);
 }
 
-}
-
-// A form gone from the screen passes on where its focus would have gone.
-void TApplication::RememberFocusReturn(TCustomForm* from, TCustomForm* to)
-{
-  if (from != nullptr && to != nullptr && from != to)
-    to->SetFocusReturn(from->Visible() ? FocusedIn(from) : from->focus_return_);
 }
 
 // Over a form's window frame the pointer is over the form; the window
 // system reports no event when it leaves the frame, so that is polled for.
 void TApplication::UpdateMouseControl()
 {
-  TPoint cursor;
-  GetCursorPos(&cursor);
-  const QPoint at(cursor.X, cursor.Y);
-  TControl* control = TNativeWindow::ControlOf(QApplication::widgetAt(at));
+  const QPoint at = CursorPos();
+  QWidget* widget = QApplication::widgetAt(at);
+  TControl* control = ControlAt(widget, at);
   TCustomForm* frame = control == nullptr && Screen != nullptr ? FormFrameAt(at) : nullptr;
   if (frame != nullptr) {
     control = frame;
@@ -444,13 +451,7 @@ void TApplication::UpdateMouseControl()
   } else {
     native_->framePoll.stop();
   }
-  if (auto* windowed = dynamic_cast<TWinControl*>(control); windowed != nullptr && frame == nullptr) {
-    // The native window knows where its client area really is on screen.
-    const QPoint local = windowed->Native()->Client()->mapFromGlobal(at);
-    TControl* child = windowed->ControlAtPos(Point(local.x(), local.y()));
-    if (child != nullptr && !InheritsFrom<TWinControl>(child))
-      control = child;
-  }
+  native_->pointer.Update(frame == nullptr ? widget : nullptr, at);
   if (control == mouse_control_)
     return;
   TControl* previous = mouse_control_;
@@ -461,13 +462,21 @@ void TApplication::UpdateMouseControl()
     control->Perform(CM_MOUSEENTER, 0, 0);
 }
 
+void TApplication::UpdateCursor()
+{
+  const QPoint at = CursorPos();
+  native_->pointer.Update(QApplication::widgetAt(at), at);
+}
+
 TApplication::~TApplication()
 {
   IncludeState(csDestroying);
   qApp->removeEventFilter(&native_->mouse);
   qApp->removeEventFilter(&native_->palette);
+  qApp->removeEventFilter(&native_->input);
   QObject::disconnect(native_->idle);
-  QObject::disconnect(native_->focus);
+  QObject::disconnect(native_->focusWindow);
+  QObject::disconnect(native_->focusWidget);
   DestroyComponents();
 }
 

@@ -150,3 +150,31 @@ void TMainMenu::MenuChanged()
     if (Screen->Forms(i)->Menu() == this)
       Screen->Forms(i)->MenuChanged();
 }
+
+const TClassInfo& TPopupMenu::StaticClassInfo()
+{
+  static const TClassInfo info("TPopupMenu", &TMenu::StaticClassInfo(), FactoryOf<TPopupMenu>(),
+      {
+          {"AutoPopup", Prop::Boolean(&TPopupMenu::SetAutoPopup)},
+          {"OnPopup", Prop::Event(&TPopupMenu::OnPopup)},
+      });
+  return info;
+}
+
+void TPopupMenu::SetPopupComponent(TComponent* value)
+{
+  if (value == popup_component_)
+    return;
+  if (popup_component_ != nullptr)
+    popup_component_->RemoveFreeNotification(this);
+  popup_component_ = value;
+  if (popup_component_ != nullptr)
+    popup_component_->FreeNotification(this);
+}
+
+void TPopupMenu::Notification(TComponent* component, TOperation operation)
+{
+  TMenu::Notification(component, operation);
+  if (operation == opRemove && component == popup_component_)
+    popup_component_ = nullptr;
+}

@@ -84,3 +84,36 @@ public:
 protected:
   void MenuChanged() override;
 };
+
+// A menu shown at a point: a control's context menu (TControl::PopupMenu).
+class TPopupMenu : public TMenu {
+  VCL_CLASS(TPopupMenu)
+public:
+  explicit TPopupMenu(TComponent* owner);
+  ~TPopupMenu() override;
+  static const TClassInfo& StaticClassInfo();
+
+  // Runs OnPopup, then shows the menu with its top-left corner at the
+  // screen point and returns at once; a chosen item's OnClick runs later.
+  virtual void Popup(int x, int y);
+  // Whether a control opens the menu by itself on a right click or the
+  // keyboard's context menu keys.
+  bool AutoPopup() const { return auto_popup_; }
+  void SetAutoPopup(bool value) { auto_popup_ = value; }
+  // The control the menu was last opened over.
+  TComponent* PopupComponent() const { return popup_component_; }
+  void SetPopupComponent(TComponent* value);
+
+  TNotifyEvent OnPopup;
+
+  struct Native;
+
+protected:
+  void MenuChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+private:
+  bool auto_popup_ = true;
+  TComponent* popup_component_ = nullptr;
+  std::unique_ptr<Native> native_;
+};

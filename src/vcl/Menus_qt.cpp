@@ -68,13 +68,49 @@ void TMenuItem::AppearanceChanged()
     ApplyAppearance(this, native_->action.get());
 }
 
-void FillMenuBar(QMenuBar* bar, TMenu* menu)
+namespace {
+
+// A menu bar or a popup menu shows the menu's visible top-level items.
+template <typename Shown>
+void Fill(Shown* shown, TMenu* menu)
 {
-  bar->clear();
+  shown->clear();
   TMenuItem* root = menu->Items();
   for (int i = 0; i < root->Count(); ++i)
     if (root->Items(i)->Visible())
-      bar->addAction(BuildAction(root->Items(i)));
+      shown->addAction(BuildAction(root->Items(i)));
+}
+
+}
+
+void FillMenuBar(QMenuBar* bar, TMenu* menu)
+{
+  Fill(bar, menu);
+}
+
+struct TPopupMenu::Native {
+  QMenu menu;
+};
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner)
+{}
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::Popup(int x, int y)
+{
+  if (OnPopup)
+    OnPopup(this);
+  if (!native_)
+    native_ = std::make_unique<Native>();
+  Fill(&native_->menu, this);
+  native_->menu.popup(QPoint(x, y));
+}
+
+void TPopupMenu::MenuChanged()
+{
+  if (native_ && native_->menu.isVisible())
+    Fill(&native_->menu, this);
 }
 
 TMenuItem::~TMenuItem()

@@ -49,6 +49,7 @@ TCustomMemo::TCustomMemo(TComponent* owner, std::unique_ptr<TStrings> lines)
 {
   SetBounds(0, 0, 185, 89);
   SetTabStop(true);
+  SetParentColor(false);
 }
 
 // The editor must not report changes of a memo that is partly destroyed.
@@ -157,7 +158,6 @@ const TClassInfo& TLabel::StaticClassInfo()
       {
           {"Alignment", Prop::Enum(&TLabel::SetAlignment, AlignmentNames)},
           {"Transparent", Prop::Boolean(&TLabel::SetTransparent)},
-          {"ParentColor", Prop::Boolean(&TLabel::SetParentColor)},
       });
   return info;
 }
@@ -178,17 +178,11 @@ void TLabel::SetTransparent(bool value)
   }
 }
 
-void TLabel::SetParentColor(bool value)
+TAlignment TLabel::ShownAlignment() const
 {
-  if (value != parent_color_) {
-    parent_color_ = value;
-    Invalidate();
-  }
-}
-
-TColor TLabel::BackgroundColor() const
-{
-  return parent_color_ && Parent() != nullptr ? Parent()->Color() : Color();
+  if (!UseRightToLeftAlignment() || alignment_ == taCenter)
+    return alignment_;
+  return alignment_ == taLeftJustify ? taRightJustify : taLeftJustify;
 }
 
 bool TLabel::CanAutoSize(int& newWidth, int& newHeight)
@@ -211,7 +205,7 @@ void TLabel::AdjustBounds()
   int width = Width();
   int height = Height();
   CanAutoSize(width, height);
-  const int left = alignment_ == taRightJustify ? Left() + Width() - width : Left();
+  const int left = ShownAlignment() == taRightJustify ? Left() + Width() - width : Left();
   SetBounds(left, Top(), width, height);
 }
 
@@ -227,9 +221,8 @@ void TLabel::FontChanged()
   Invalidate();
 }
 
-void TLabel::ColorChanged()
+void TLabel::BiDiModeChanged()
 {
-  parent_color_ = false;
   Invalidate();
 }
 
@@ -238,15 +231,16 @@ void TLabel::Paint()
   TCanvas* canvas = Canvas();
   const TRect client = ClientRect();
   if (!transparent_) {
-    canvas->Brush()->Color = BackgroundColor();
+    canvas->Brush()->Color = Color();
     canvas->FillRect(client);
   }
   canvas->Font()->Assign(Font());
   const int textWidth = canvas->TextWidth(Caption());
+  const TAlignment alignment = ShownAlignment();
   int x = 0;
-  if (alignment_ == taCenter)
+  if (alignment == taCenter)
     x = (client.Width() - textWidth) / 2;
-  else if (alignment_ == taRightJustify)
+  else if (alignment == taRightJustify)
     x = client.Width() - textWidth;
   canvas->Brush()->Style = bsClear;
   canvas->TextOut(x, 0, Caption());

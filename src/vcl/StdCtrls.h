@@ -95,8 +95,8 @@ public:
 // Static text painted onto its parent. With AutoSize (the default) it takes
 // the width of its caption and the height of one line of its font; aligned
 // to a side, it keeps the length the alignment gives it. Unless Transparent,
-// it fills its bounds first: with its parent's colour while ParentColor
-// holds, which setting Color clears.
+// it fills its bounds first with its colour (its parent's while ParentColor
+// holds). Right to left, a left or right alignment swaps sides.
 class TLabel : public TGraphicControl {
   VCL_CLASS(TLabel)
 public:
@@ -107,8 +107,6 @@ public:
   void SetAlignment(TAlignment value);
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool value);
-  bool ParentColor() const { return parent_color_; }
-  void SetParentColor(bool value);
 
   void Paint() override;
 
@@ -116,13 +114,12 @@ protected:
   bool CanAutoSize(int& newWidth, int& newHeight) override;
   void TextChanged() override;
   void FontChanged() override;
-  void ColorChanged() override;
+  void BiDiModeChanged() override;
 
 private:
   // Applies AutoSize; a right-justified label keeps its right edge.
   void AdjustBounds();
-  TColor BackgroundColor() const;
+  TAlignment ShownAlignment() const;
   TAlignment alignment_ = taLeftJustify;
   bool transparent_ = false;
-  bool parent_color_ = true;
 };

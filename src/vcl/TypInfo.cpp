@@ -145,8 +145,3 @@ TPropertySetter Prop::Ignored()
 {
   return [](TPersistent&, const TValue&, TReadContext&) {};
 }
-
-TPropertySetter Prop::Refused(std::string reason)
-{
-  return [reason = std::move(reason)](TPersistent&, const TValue&, TReadContext&) { throw EReadError(reason); };
-}

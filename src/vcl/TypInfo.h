@@ -233,8 +233,4 @@ TPropertySetter Strings(TStrings* (T::*getter)() const)
 // A property stored for the designer that has no effect at run time.
 TPropertySetter Ignored();
 
-// A published property the layer cannot honour: a definition that sets it is
-// refused rather than loaded without it.
-TPropertySetter Refused(std::string reason);
-
 } // namespace Prop

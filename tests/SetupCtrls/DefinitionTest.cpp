@@ -30,7 +30,7 @@ protected:
   }
 };
 
-TEST_F(ComponentDefinitions, PropertiesAClassDoesNotPublishOrTheLayerCannotHonourAreRefused)
+TEST_F(ComponentDefinitions, PropertiesAClassDoesNotPublishAreRefused)
 {
   const std::pair<std::string, std::string> cases[] = {
       {FormWith("TRadioPanel", "    Caption = 'Shown'"),
@@ -44,12 +44,14 @@ TEST_F(ComponentDefinitions, PropertiesAClassDoesNotPublishOrTheLayerCannotHonou
       {FormWith("TBoardImage", "    TabOrder = 1"), "Line 3: Host.Part.TabOrder: Unknown property"},
       {FormWith("TBoardHighlight", "    Color = clRed"),
           "Line 3: Host.Part.Color: Unknown property of class TBoardHighlight"},
-      {FormWith("TRadioPanel", "    OnEnter = PartEnter"),
-          "Line 3: Host.Part.OnEnter: Focus entry and exit events are not supported"},
-      {FormWith("TRadioPanel", "    OnExit = PartExit"),
-          "Line 3: Host.Part.OnExit: Focus entry and exit events are not supported"},
-      {FormWith("TRadioPanel", "    PopupMenu = Menu1"), "Line 3: Host.Part.PopupMenu: Popup menus are not supported"},
-      {FormWith("TBoardImage", "    PopupMenu = Menu1"), "Line 3: Host.Part.PopupMenu: Popup menus are not supported"},
+      {FormWith("TBoardHighlight", "    PopupMenu = Menu1"), "Line 3: Host.Part.PopupMenu: Unknown property"},
+      {FormWith("TBoardHighlight", "    ParentFont = False"), "Line 3: Host.Part.ParentFont: Unknown property"},
+      {FormWith("TBoardImage", "    BiDiMode = bdRightToLeft"), "Line 3: Host.Part.BiDiMode: Unknown property"},
+      {FormWith("TBoardImage", "    OnEnter = PartEnter"), "Line 3: Host.Part.OnEnter: Unknown property"},
+      {FormWith("TBoardImage", "    PopupMenu = Menu1"),
+          "Line 3: Host.Part.PopupMenu: 'Menu1' is not of the property's class"},
+      {FormWith("TRadioPanel", "    Cursor = crBusy"), "Line 3: Host.Part.Cursor: Invalid property value 'crBusy'"},
+      {FormWith("TRadioPanel", "    Cursor = 40000"), "Line 3: Host.Part.Cursor: 40000 is out of range"},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -99,12 +101,17 @@ end
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(board->Anchors(), (TAnchors{akLeft, akTop, akRight}));
   EXPECT_EQ(board->Constraints()->MinWidth(), 20);
+  EXPECT_EQ(board->Hint(), "board");
+  EXPECT_TRUE(board->ShowHint());
   EXPECT_EQ(spot->Anchors(), (TAnchors{akRight, akBottom}));
   EXPECT_FALSE(spot->Enabled());
+  EXPECT_FALSE(spot->ParentShowHint());
+  EXPECT_FALSE(spot->ShowHint()) << "no longer the board's";
   EXPECT_EQ(panel->Tag(), 5);
   EXPECT_EQ(panel->BevelInner(), bvLowered);
   EXPECT_EQ(panel->Color(), clWhite);
   EXPECT_EQ(panel->Constraints()->MaxHeight(), 80);
+  EXPECT_TRUE(panel->ParentFont());
   EXPECT_TRUE(panel->TabStop());
   EXPECT_TRUE(panel->Visible());
 }

@@ -2,10 +2,13 @@
 # Under a dark theme (qt6ct's "darker" scheme, or GTK's Adwaita dark) the
 # help window and the popups are dark with light, readable text. With
 # qt6ct, the user's switch to a light scheme while the program runs turns
-# the open popup light.
+# the open popup light. A host form's context menu is dark and readable
+# too, and its tooltip readable in the colours the theme gives tooltips
+# (Qt's own light ones where the GTK theme gives none).
 source "$(dirname "$0")/lib.sh"
 theme=$1
 program=$2
+host_features=$3
 
 HELP="Instructions for Settings utility"
 
@@ -39,17 +42,17 @@ text_on_background() {
 }
 
 # Whether an area of a window shows a dark background under light text,
-# or, with "light", the other way round, body text with a contrast of 4.5
-# or more; SEEN tells what it shows.
+# or, with "light", the other way round, or with "readable" either, body
+# text with a contrast of 4.5 or more; SEEN tells what it shows.
 shows_text() {
   local back text contrast
   read -r back text contrast < <(text_on_background "$1" "$2")
   SEEN="background $back, text $text, contrast $contrast"
-  if [ "$3" = dark ]; then
-    awk -v b="$back" -v t="$text" -v c="$contrast" 'BEGIN { exit !(b < 0.1 && t > b && c >= 4.5) }'
-  else
-    awk -v b="$back" -v t="$text" -v c="$contrast" 'BEGIN { exit !(b > 0.5 && t < b && c >= 4.5) }'
-  fi
+  case $3 in
+    dark) awk -v b="$back" -v t="$text" -v c="$contrast" 'BEGIN { exit !(b < 0.1 && t > b && c >= 4.5) }' ;;
+    light) awk -v b="$back" -v t="$text" -v c="$contrast" 'BEGIN { exit !(b > 0.5 && t < b && c >= 4.5) }' ;;
+    *) awk -v c="$contrast" 'BEGIN { exit !(c >= 4.5) }' ;;
+  esac
 }
 
 # $4 names the area for the failure message.
@@ -92,5 +95,36 @@ expect_dark_face "$popup" 180x4+6+69 "the popup's face"
 if [ "$theme" = qt6ct ]; then
   use_qt6ct_scheme airy
   expect_text "$popup" "$memo" light "the popup's text after the switch to a light scheme"
+  use_qt6ct_scheme darker
 fi
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+
+# The program's first visible window of a kind that the window manager
+# does not manage ("tooltip" or "menu"), once it shows.
+unmanaged_window() {
+  local ids
+  ids=$(unmanaged_windows "$1")
+  [ -n "$ids" ] && head -n 1 <<<"$ids"
+}
+
+# The whole of a window, as an area.
+whole() {
+  xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h "+0+0"}'
+}
+
+start_app "$host_features"
+host=$(wait_for_window "Host features.*")
+xdotool windowactivate --sync "$host"
+read -r x y < <(xwininfo -id "$host" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+  END {print x, y}')
+# The highlight's middle and a place of the board, in the host's client area.
+xdotool mousemove $((x + 150)) $((y + 90))
+wait_until 10 unmanaged_window tooltip || fail "no tooltip over the hinted highlight"
+tip=$(unmanaged_window tooltip)
+expect_text "$tip" "$(whole "$tip")" readable "the tooltip"
+xdotool mousemove $((x + 60)) $((y + 180)) click 3
+wait_until 10 unmanaged_window menu || fail "no context menu on a right click"
+menu=$(unmanaged_window menu)
+expect_text "$menu" "$(whole "$menu")" dark "the context menu"
 echo "dark theme $theme: passed"

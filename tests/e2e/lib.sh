@@ -240,15 +240,21 @@ close_help_window() {
   fail "the help window did not close"
 }
 
-# Whether a menu of the program shows on screen: its only visible windows
-# that the window manager does not manage.
-menu_open() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$APP_PID"); do
-    [[ "$(xwininfo -id "$id")" == *"Override Redirect State: yes"* ]] && return 0
+# Prints the ids of the program's visible windows that the window manager
+# does not manage, of a kind: "tooltip", or "menu" for the others.
+unmanaged_windows() {
+  local id kind
+  for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+    [[ "$(xwininfo -id "$id" 2>/dev/null)" == *"Override Redirect State: yes"* ]] || continue
+    kind=menu
+    [[ "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)" == *_NET_WM_WINDOW_TYPE_TOOLTIP* ]] && kind=tooltip
+    [ "$kind" = "$1" ] && echo "$id"
   done
-  return 1
+  return 0
 }
+
+# Whether a menu of the program shows on screen.
+menu_open() { [ -n "$(unmanaged_windows menu)" ]; }
 
 # Opens a menu of the menu bar by its Alt key and waits until it shows.
 open_menu() {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -363,17 +364,26 @@ TEST(Label, AlignedTopSpansTheClientWidthAndAlignsItsText)
 
   // Ink lies inside the advance box, give or take the glyphs' side bearings.
   constexpr int Bearing = 3;
-  const std::pair<TAlignment, int> cases[] = {
-      {taLeftJustify, 0},
-      {taCenter, (clientWidth - textWidth) / 2},
-      {taRightJustify, clientWidth - textWidth},
+  const int left = 0;
+  const int centre = (clientWidth - textWidth) / 2;
+  const int right = clientWidth - textWidth;
+  // Right to left swaps the sides; reading order alone does not.
+  const std::tuple<TAlignment, TBiDiMode, int> cases[] = {
+      {taLeftJustify, bdLeftToRight, left},
+      {taCenter, bdLeftToRight, centre},
+      {taRightJustify, bdLeftToRight, right},
+      {taLeftJustify, bdRightToLeft, right},
+      {taCenter, bdRightToLeft, centre},
+      {taRightJustify, bdRightToLeft, left},
+      {taLeftJustify, bdRightToLeftReadingOnly, left},
   };
-  for (const auto& [alignment, textLeft] : cases) {
+  for (const auto& [alignment, bidiMode, textLeft] : cases) {
     label->SetAlignment(alignment);
+    label->SetBiDiMode(bidiMode);
     form.PaintWindow();
     const auto [first, last] = InkColumns(*form.BackBuffer(), label->BoundsRect(), clAqua);
-    EXPECT_NEAR(first, textLeft, Bearing) << alignment;
-    EXPECT_NEAR(last, textLeft + textWidth - 1, Bearing) << alignment;
+    EXPECT_NEAR(first, textLeft, Bearing) << alignment << " " << bidiMode;
+    EXPECT_NEAR(last, textLeft + textWidth - 1, Bearing) << alignment << " " << bidiMode;
     EXPECT_TRUE(HasPixel(*form.BackBuffer(), label->BoundsRect(), clRed)) << alignment;
   }
 }

@@ -7,6 +7,7 @@
 #include "vcl/Messages.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QEvent>
 #include <QFont>
 #include <QObject>
@@ -108,6 +109,34 @@ private:
 class QMenuBar;
 class TMenu;
 void FillMenuBar(QMenuBar* bar, TMenu* menu);
+
+// The control the pointer is over at a screen point on `widget`: a graphic
+// control there, else the windowed control whose native window holds the
+// widget; nil over widgets of no control.
+TControl* ControlAt(const QWidget* widget, const QPoint& global);
+
+// Puts the shape a control asks for on the native widget under the pointer,
+// and gives that widget its own shape back when the pointer leaves it or the
+// control asks for crDefault.
+class TPointerShape {
+public:
+  // The pointer is at a screen point over `widget` (nil: over none of ours).
+  void Update(QWidget* widget, const QPoint& global);
+
+private:
+  void Show(QWidget* widget, TCursor cursor);
+  void Restore();
+  QPointer<QWidget> widget_;
+  bool had_own_ = false;
+  QCursor own_;
+};
+
+// Hints as tooltips, and context menus from the mouse, the Menu key and
+// Shift+F10, for the widgets of every control of the application.
+class TControlInput : public QObject {
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 QFont ToQFont(const TFont& font);
 
