@@ -107,7 +107,8 @@ public:
     QAccessible::State state;
     state.invisible = control == nullptr || !control->Showing();
     state.disabled = control != nullptr && !control->Enabled();
-    if (const auto* graphic = dynamic_cast<const TGraphicControl*>(control); graphic != nullptr && graphic->TabStop()) {
+    const auto* graphic = dynamic_cast<const TGraphicControl*>(control);
+    if (graphic != nullptr && graphic->TabStop() && !state.invisible && !state.disabled) {
       state.focusable = true;
       state.focused = Anchor()->Surface()->hasFocus() && graphic->Parent()->FocusedGraphic() == graphic;
     }
