@@ -19,7 +19,8 @@ list_packages() {
         xvfb openbox xdotool x11-utils libxcb1-dev imagemagick desktop-file-utils \
         dpkg-dev file lintian appstream \
         weston xwayland qt6-wayland mutter dbus-daemon \
-        qt6ct qt6-gtk-platformtheme gnome-themes-extra
+        qt6ct qt6-gtk-platformtheme gnome-themes-extra \
+        at-spi2-core python3-pyatspi
       ;;
     bench)
       list_packages run

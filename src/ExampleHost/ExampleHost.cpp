@@ -2,7 +2,7 @@
 
 int main()
 {
-  TApplicationScope scope;
+  TApplicationScope scope({.displayName = "Board Setup example host", .desktopFileName = ""});
   try {
     Application->Initialize();
     Application->CreateForm(&ExampleForm);

@@ -5,6 +5,8 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "vcl/TypInfo.h"
 
+#include <algorithm>
+
 namespace {
 
 const TEnumNames<THighlightType> HighlightTypeNames = {
@@ -178,6 +180,34 @@ bool TBoardHighlight::IsGroupMember(const TControl* control) const
     return false;
   const auto* other = static_cast<const TBoardHighlight*>(control);
   return other->FTitle == FTitle && other->FHighlightType == FHighlightType;
+}
+
+std::vector<TBoardHighlight*> TBoardHighlight::LinkedMembers() const
+{
+  if (!OnBoardImage())
+    return {const_cast<TBoardHighlight*>(this)};
+  std::vector<TBoardHighlight*> members;
+  for (int i = 0; i < Parent()->ControlCount(); ++i)
+    if (IsGroupMember(Parent()->Controls(i)))
+      members.push_back(static_cast<TBoardHighlight*>(Parent()->Controls(i)));
+  std::stable_sort(members.begin(), members.end(),
+      [](const TBoardHighlight* a, const TBoardHighlight* b) { return a->ComponentIndex() < b->ComponentIndex(); });
+  return members;
+}
+
+std::string TBoardHighlight::AccessibleName() const
+{
+  const std::vector<TBoardHighlight*> members = LinkedMembers();
+  if (members.size() < 2)
+    return FPopupCaption;
+  const auto at = std::find(members.begin(), members.end(), this) - members.begin();
+  return FPopupCaption + ", " + IntToStr(static_cast<int>(at) + 1) + " of " +
+      IntToStr(static_cast<int>(members.size()));
+}
+
+std::string TBoardHighlight::AccessibleDescription() const
+{
+  return FRadioPanel != nullptr ? FRadioPanel->Lines()->Text() : std::string();
 }
 
 void TBoardHighlight::Notification(TComponent* component, TOperation operation)

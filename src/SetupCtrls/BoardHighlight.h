@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 enum THighlightType { htOptions, htSettings, htCalibration };
 
@@ -34,9 +36,20 @@ public:
 
   void Paint() override;
   void RenderImages();
-  // Announced by its popup's caption, as a button that opens and pins it.
-  std::string AccessibleName() const override { return FPopupCaption; }
+  // Announced by its popup's caption, as a button that opens and pins it;
+  // linked members tell where they stand ("Connectors, 1 of 2"). The
+  // description is what the popup explains.
+  std::string AccessibleName() const override;
   TAccessibleRole AccessibleRole() const override { return arButton; }
+  std::string AccessibleDescription() const override;
+  // The keyboard reaches the highlights at run time, as the mouse does.
+  bool TabStop() const override { return !Designing(); }
+  // The group's index among the menu's top-level items and the highlight's
+  // item's index in it; -1 for both without an item.
+  std::pair<int, int> MenuPosition() const;
+  // The linked group on a board image in the order its members were
+  // created; the highlight alone elsewhere.
+  std::vector<TBoardHighlight*> LinkedMembers() const;
 
   // Entering lights the linked group and opens its popup; leaving closes an
   // unpinned popup unless the cursor went into it. WParam 1 marks a

@@ -137,6 +137,16 @@ std::pair<TMenuItem*, int> FindTitleItem(TMainMenu* menu, const char* groupCapti
 
 }
 
+std::pair<int, int> TBoardHighlight::MenuPosition() const
+{
+  if (FBoardMenu == nullptr)
+    return {-1, -1};
+  const auto [group, index] = FindTitleItem(FBoardMenu, GroupOf(FHighlightType).caption, FTitle);
+  if (group == nullptr)
+    return {-1, -1};
+  return {FBoardMenu->Items()->IndexOf(group), index};
+}
+
 void TBoardHighlight::HandOverMenuItem()
 {
   if (FBoardMenu == nullptr)

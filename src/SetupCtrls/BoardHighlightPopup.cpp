@@ -215,8 +215,10 @@ void TBoardHighlight::BuildPopupContent(int memoHeight)
       Bounds(6, buttonTop, 58, 25), {akLeft, akBottom});
   AddButton(FPopup, "Next", "NextButton", TNotifyEvent(this, &TBoardHighlight::NextButtonClick),
       Bounds((cw - 58) / 2, buttonTop, 58, 25), {akBottom});
+  // Escape closes the popup as Done does.
   AddButton(FPopup, "Done", "DoneButton", TNotifyEvent(this, &TBoardHighlight::DoneButtonClick),
-      Bounds(cw - 64, buttonTop, 58, 25), {akRight, akBottom});
+      Bounds(cw - 64, buttonTop, 58, 25), {akRight, akBottom})
+      ->SetCancel(true);
 
   auto* memo = new TMemo(FPopup);
   memo->SetName("StatusMemo");

@@ -3,6 +3,10 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "vcl/TypInfo.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 TBoardImage::TBoardImage(TComponent* owner) : TCustomPanel(owner), FPicture(std::make_unique<TPicture>())
 {
   SetControlStyle(TControlStyle(ControlStyle()).Include(csReplicatable));
@@ -16,6 +20,8 @@ TBoardImage::TBoardImage(TComponent* owner) : TCustomPanel(owner), FPicture(std:
   CenterOnForm = true;
   FPlaced = false;
   SetStretch(false);
+  // The keyboard reaches the highlights through the image.
+  SetTabStop(true);
 }
 
 TBoardImage::~TBoardImage()
@@ -222,6 +228,26 @@ void TBoardImage::Paint()
   }
   TFlagScope painting(FPainting);
   Canvas()->StretchDraw(PictureRect(), FPicture->Graphic());
+}
+
+namespace {
+
+// Menu group, item, creation: where a control comes in the tab order.
+std::tuple<bool, int, int, int> TabRank(const TGraphicControl* control)
+{
+  const auto* highlight = dynamic_cast<const TBoardHighlight*>(control);
+  const auto [group, item] = highlight != nullptr ? highlight->MenuPosition() : std::pair(-1, -1);
+  return {item < 0, group, item, control->ComponentIndex()};
+}
+
+}
+
+void TBoardImage::GetGraphicTabList(std::vector<TGraphicControl*>& list) const
+{
+  const auto start = static_cast<std::ptrdiff_t>(list.size());
+  TCustomPanel::GetGraphicTabList(list);
+  std::stable_sort(list.begin() + start, list.end(),
+      [](const TGraphicControl* a, const TGraphicControl* b) { return TabRank(a) < TabRank(b); });
 }
 
 void TBoardImage::Dispatch(TMessage& message)

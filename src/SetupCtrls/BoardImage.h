@@ -49,6 +49,10 @@ public:
   int DesignTop() const { return FDesignTop; }
 
   void Dispatch(TMessage& message) override;
+  // Tab and the arrow keys walk the highlights in the order of their menu
+  // items, linked members in the order they were created, and those
+  // without an item last.
+  void GetGraphicTabList(std::vector<TGraphicControl*>& list) const override;
   // The highlights' first paint reads back the photograph under them.
   bool RetainsPixels() const override { return true; }
 

@@ -1,6 +1,7 @@
 #include "SetupCtrls/PopupForm.h"
 
 #include "SetupCtrls/BoardHighlight.h"
+#include "vcl/StdCtrls.h"
 
 void TPopupForm::Dispatch(TMessage& message)
 {
@@ -38,4 +39,10 @@ void TPopupForm::CMMouseLeave(TMessage& message)
     return;
   }
   TForm::Dispatch(message);
+}
+
+std::string TPopupForm::AccessibleDescription() const
+{
+  const auto* memo = dynamic_cast<const TMemo*>(FindComponent("StatusMemo"));
+  return memo != nullptr ? memo->Text() : std::string();
 }

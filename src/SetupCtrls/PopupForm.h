@@ -25,6 +25,8 @@ public:
   bool CursorInside() const;
 
   void Dispatch(TMessage& message) override;
+  // Screen readers announce the popup with its explanation.
+  std::string AccessibleDescription() const override;
 
 private:
   TBoardHighlight* FHighlight = nullptr;

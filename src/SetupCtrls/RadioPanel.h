@@ -30,6 +30,10 @@ public:
   void SetFinalAnchors(TAnchors value);
 
   bool InPopup() const { return FInPopup; }
+  // A group labelled by the explanation it carries: what a reader hears
+  // when the popup gives it the focus.
+  std::string AccessibleName() const override { return FLines->Text(); }
+  TAccessibleRole AccessibleRole() const override { return arGrouping; }
   void MoveIntoPopup() { FInPopup = true; }
 
 protected:

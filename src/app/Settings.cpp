@@ -2,7 +2,7 @@
 
 int main()
 {
-  TApplicationScope scope;
+  TApplicationScope scope({.displayName = BOARDSETUP_NAME, .desktopFileName = BOARDSETUP_APP_ID});
   try {
     Application->Initialize();
     Application->CreateForm(&MainForm);

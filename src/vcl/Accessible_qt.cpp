@@ -13,6 +13,8 @@
 #include <QAccessibleWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +26,7 @@ QAccessible::Role ToQRole(TAccessibleRole role)
   case arStaticText: return QAccessible::StaticText;
   case arButton: return QAccessible::Button;
   case arGraphic: return QAccessible::Graphic;
+  case arGrouping: return QAccessible::Grouping;
   }
   return QAccessible::Client;
 }
@@ -36,6 +39,17 @@ TWinControl* ControlOfSurface(const QWidget* surface)
   if (control == nullptr || !control->HandleAllocated() || control->Native()->Client() != surface)
     return nullptr;
   return control;
+}
+
+// What a control tells about itself, its lines as a reader expects them.
+QString TextOf(const TControl& control, QAccessible::Text t)
+{
+  std::string text;
+  if (t == QAccessible::Name)
+    text = control.AccessibleName();
+  else if (t == QAccessible::Description)
+    text = control.AccessibleDescription();
+  return ToQString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed();
 }
 
 bool IsChildOf(const TWinControl* parent, const TControl* control)
@@ -80,7 +94,7 @@ public:
   QString text(QAccessible::Text t) const override
   {
     const TControl* control = Control();
-    return control != nullptr && t == QAccessible::Name ? ToQString(control->AccessibleName()) : QString();
+    return control != nullptr ? TextOf(*control, t) : QString();
   }
   QAccessible::Role role() const override
   {
@@ -93,6 +107,11 @@ public:
     QAccessible::State state;
     state.invisible = control == nullptr || !control->Showing();
     state.disabled = control != nullptr && !control->Enabled();
+    const auto* graphic = dynamic_cast<const TGraphicControl*>(control);
+    if (graphic != nullptr && graphic->TabStop() && !state.invisible && !state.disabled) {
+      state.focusable = true;
+      state.focused = Anchor()->Surface()->hasFocus() && graphic->Parent()->FocusedGraphic() == graphic;
+    }
     return state;
   }
   QRect rect() const override
@@ -130,6 +149,41 @@ private:
   TControl* Control() const { return Anchor()->Control(); }
 };
 
+QAccessibleInterface* GraphicOrWindowInterface(QWidget* surface, TControl* control)
+{
+  if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+    if (!windowed->HandleAllocated())
+      return nullptr;
+    return QAccessible::queryAccessibleInterface(windowed->Native()->Window());
+  }
+  for (QObject* child : surface->children())
+    if (auto* anchor = dynamic_cast<TGraphicAnchor*>(child); anchor != nullptr && anchor->StandsFor(control))
+      return QAccessible::queryAccessibleInterface(anchor);
+  auto* accessible = new TGraphicAccessible(new TGraphicAnchor(surface, control));
+  QAccessible::registerAccessibleInterface(accessible);
+  return accessible;
+}
+
+// A window's parts as a reader meets them: top to bottom, then left to
+// right, except that the graphic tab stops keep their tab order among the
+// places they take.
+std::vector<TControl*> ReadingOrder(const TWinControl& parent)
+{
+  std::vector<TControl*> order;
+  for (int i = 0; i < parent.ControlCount(); ++i)
+    order.push_back(parent.Controls(i));
+  std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
+    return std::pair(a->Top(), a->Left()) < std::pair(b->Top(), b->Left());
+  });
+  std::vector<TGraphicControl*> tabList;
+  parent.GetGraphicTabList(tabList);
+  auto next = tabList.begin();
+  for (TControl*& control : order)
+    if (std::find(tabList.begin(), tabList.end(), control) != tabList.end())
+      control = *next++;
+  return order;
+}
+
 class TSurfaceAccessible : public QAccessibleWidget {
 public:
   explicit TSurfaceAccessible(QWidget* surface) : QAccessibleWidget(surface) {}
@@ -137,8 +191,8 @@ public:
   QString text(QAccessible::Text t) const override
   {
     const TWinControl* control = WholeWindowOf();
-    if (control != nullptr && t == QAccessible::Name)
-      return ToQString(control->AccessibleName());
+    if (control != nullptr && (t == QAccessible::Name || t == QAccessible::Description))
+      return TextOf(*control, t);
     return QAccessibleWidget::text(t);
   }
   QAccessible::Role role() const override
@@ -162,6 +216,13 @@ public:
       if (children[i] == child)
         return static_cast<int>(i);
     return -1;
+  }
+  QAccessibleInterface* focusChild() const override
+  {
+    const TWinControl* control = ControlOfSurface(widget());
+    if (control == nullptr || !widget()->hasFocus() || control->FocusedGraphic() == nullptr)
+      return QAccessibleWidget::focusChild();
+    return InterfaceOf(control->FocusedGraphic());
   }
   QAccessibleInterface* childAt(int x, int y) const override
   {
@@ -187,26 +248,15 @@ private:
     ForgetDepartedControls();
     std::vector<QAccessibleInterface*> children;
     const TWinControl* control = ControlOfSurface(widget());
-    for (int i = 0; control != nullptr && i < control->ControlCount(); ++i)
-      if (QAccessibleInterface* child = InterfaceOf(control->Controls(i)))
-        children.push_back(child);
+    if (control == nullptr)
+      return children;
+    for (TControl* child : ReadingOrder(*control))
+      if (QAccessibleInterface* accessible = InterfaceOf(child))
+        children.push_back(accessible);
     return children;
   }
 
-  QAccessibleInterface* InterfaceOf(TControl* control) const
-  {
-    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
-      if (!windowed->HandleAllocated())
-        return nullptr;
-      return QAccessible::queryAccessibleInterface(windowed->Native()->Window());
-    }
-    for (QObject* child : widget()->children())
-      if (auto* anchor = dynamic_cast<TGraphicAnchor*>(child); anchor != nullptr && anchor->StandsFor(control))
-        return QAccessible::queryAccessibleInterface(anchor);
-    auto* accessible = new TGraphicAccessible(new TGraphicAnchor(widget(), control));
-    QAccessible::registerAccessibleInterface(accessible);
-    return accessible;
-  }
+  QAccessibleInterface* InterfaceOf(TControl* control) const { return GraphicOrWindowInterface(widget(), control); }
 
   // Controls that left the surface take their interfaces with them.
   void ForgetDepartedControls() const
@@ -222,6 +272,14 @@ private:
 class TFormWindowAccessible : public QAccessibleWidget {
 public:
   explicit TFormWindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+  QString text(QAccessible::Text t) const override
+  {
+    const TWinControl* form = TNativeWindow::ControlOf(widget());
+    if (form != nullptr && t == QAccessible::Description)
+      return TextOf(*form, t);
+    return QAccessibleWidget::text(t);
+  }
 };
 
 bool IsFormWindow(const QWidget* widget)
@@ -259,4 +317,12 @@ void MakeAccessible(QWidget* window, QWidget* client)
   for (QWidget* widget : {window, client})
     if (dynamic_cast<TSurfaceWidget*>(widget) != nullptr || IsFormWindow(widget))
       ForgetForeignInterface(widget);
+}
+
+void AnnounceFocus(QWidget* surface, TControl* graphic)
+{
+  if (!QAccessible::isActive())
+    return;
+  QAccessibleEvent event(GraphicOrWindowInterface(surface, graphic), QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
 }

@@ -60,7 +60,7 @@ constexpr TCursor crSizeAll = -22;
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 // What assistive technology announces a control as.
-enum TAccessibleRole { arClient, arStaticText, arButton, arGraphic };
+enum TAccessibleRole { arClient, arStaticText, arButton, arGraphic, arGrouping };
 
 // What a stored definition may give a control: a position within the window
 // system's 16-bit coordinates, and a size, a font's included, up to the side
@@ -219,6 +219,8 @@ public:
   // a control that shows one, as a plain part of its window.
   virtual std::string AccessibleName() const;
   virtual TAccessibleRole AccessibleRole() const { return arClient; }
+  // What a screen reader says after the name and role; none by default.
+  virtual std::string AccessibleDescription() const { return {}; }
 
   void BringToFront();
   void SendToBack();
@@ -348,6 +350,9 @@ public:
   virtual void Paint() {}
   // Window-less controls are mostly labels.
   TAccessibleRole AccessibleRole() const override { return arStaticText; }
+  // Whether the keyboard reaches this control inside its parent's window:
+  // Tab and the arrow keys move the focus to it, Enter and Space click it.
+  virtual bool TabStop() const { return false; }
 
 private:
   std::unique_ptr<TCanvas> canvas_;
@@ -419,6 +424,18 @@ public:
   // Whether a form's first activation may focus this control.
   virtual bool TakesInitialFocus() const { return true; }
 
+  // The visible, enabled graphic children that are tab stops, in the order
+  // Tab and the arrow keys walk them: by default the child order.
+  virtual void GetGraphicTabList(std::vector<TGraphicControl*>& list) const;
+  // The graphic child that has the focus while this control has it; the
+  // window draws the focus cue around it. Nil when none has.
+  TGraphicControl* FocusedGraphic() const { return focused_graphic_; }
+  void SetFocusedGraphic(TGraphicControl* control);
+  // Moves the focus `step` places along the graphic tab list, from before
+  // its start when no child has it. Past an end it wraps around if `wrap`
+  // holds; otherwise nothing changes and the answer is false.
+  bool StepGraphicFocus(int step, bool wrap);
+
   // The keyboard focus came into this control, or into one inside it, from
   // outside it within its form (CM_ENTER); or it left for a control outside
   // (CM_EXIT). Switching to another form and back moves neither.
@@ -472,10 +489,14 @@ private:
   void MoveInTabList(TWinControl* child, int index);
   void FixupTabList();
   void CMSysColorChange(TMessage& message);
+  // Shows the graphic focus moved from `previous`: the cue, and the news
+  // for screen readers.
+  void GraphicFocusChanged(TGraphicControl* previous);
   void WMContextMenu(TMessage& message);
 
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tab_list_;
+  TGraphicControl* focused_graphic_ = nullptr;
   std::unique_ptr<TNativeWindow> native_;
   int tab_order_ = -1;
   bool tab_stop_ = false;

@@ -56,6 +56,8 @@ void TWinControl::RemoveControl(TControl* control)
     windowed->DetachNative();
   // A control being destroyed is no longer a windowed one by its type.
   std::erase_if(tab_list_, [control](const TWinControl* child) { return child == control; });
+  if (control == focused_graphic_)
+    focused_graphic_ = nullptr;
   std::erase(controls_, control);
   control->parent_ = nullptr;
   if (control->Align() != alNone && !ComponentState().Contains(csDestroying))
@@ -198,6 +200,42 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const
     list.push_back(child);
     child->GetTabOrderList(list);
   }
+}
+
+void TWinControl::GetGraphicTabList(std::vector<TGraphicControl*>& list) const
+{
+  for (TControl* child : controls_)
+    if (auto* graphic = dynamic_cast<TGraphicControl*>(child);
+        graphic != nullptr && graphic->TabStop() && graphic->Visible() && graphic->Enabled())
+      list.push_back(graphic);
+}
+
+void TWinControl::SetFocusedGraphic(TGraphicControl* control)
+{
+  if (control == focused_graphic_)
+    return;
+  TGraphicControl* previous = focused_graphic_;
+  focused_graphic_ = control;
+  GraphicFocusChanged(previous);
+}
+
+bool TWinControl::StepGraphicFocus(int step, bool wrap)
+{
+  std::vector<TGraphicControl*> list;
+  GetGraphicTabList(list);
+  const int count = static_cast<int>(list.size());
+  if (count == 0)
+    return false;
+  const auto at = std::find(list.begin(), list.end(), focused_graphic_);
+  const int from = at != list.end() ? static_cast<int>(at - list.begin()) : step > 0 ? -1 : count;
+  int to = from + step;
+  if (to < 0 || to >= count) {
+    if (!wrap)
+      return false;
+    to = (to % count + count) % count;
+  }
+  SetFocusedGraphic(list[static_cast<std::size_t>(to)]);
+  return true;
 }
 
 void TWinControl::Dispatch(TMessage& message)

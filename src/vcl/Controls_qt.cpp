@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -179,6 +180,9 @@ void TNativeWindow::Events::Mouse(QMouseEvent* event)
   if (msg == 0)
     return;
   TWinControl* control = native_->Control();
+  // The focus cue is the keyboard's: the mouse takes it away.
+  if (event->type() == QEvent::MouseButtonPress)
+    Guarded(control, [control] { control->SetFocusedGraphic(nullptr); });
   const QPoint at = event->position().toPoint();
   TControl* target = control->ControlAtPos(Point(at.x(), at.y()));
   if (target == nullptr || InheritsFrom<TWinControl>(target))
@@ -332,6 +336,27 @@ void PaintThroughBuffer(TWinControl& control, QPainter& painter, bool scaled)
   }
 }
 
+// The focus cue: a dotted frame two pixels wide just inside the control's
+// bounds, its two-pixel dots alternately in the palette's highlight and
+// highlighted-text colours, so that it shows on any background.
+void DrawFocusCue(QPainter& painter, const TRect& bounds)
+{
+  const QColor colours[] = {ToQColor(clHighlight), ToQColor(clHighlightText)};
+  const QRect area(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  const auto dot = [&](int x, int y) {
+    const int colour = ((x - bounds.Left) / 2 + (y - bounds.Top) / 2) % 2;
+    painter.fillRect(QRect(x, y, 2, 2) & area, colours[colour]);
+  };
+  for (int x = bounds.Left; x < bounds.Right; x += 2) {
+    dot(x, bounds.Top);
+    dot(x, bounds.Bottom - 2);
+  }
+  for (int y = bounds.Top + 2; y < bounds.Bottom - 2; y += 2) {
+    dot(bounds.Left, y);
+    dot(bounds.Right - 2, y);
+  }
+}
+
 }
 
 void TSurfaceWidget::paintEvent(QPaintEvent* event)
@@ -348,6 +373,95 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event)
     else
       PaintThroughBuffer(*control, painter, devicePixelRatioF() != 1.0);
   });
+  const TGraphicControl* focused = control->FocusedGraphic();
+  if (hasFocus() && focused != nullptr && focused->Visible()) {
+    painter.setClipping(false);
+    DrawFocusCue(painter, focused->BoundsRect());
+  }
+}
+
+// Tab from outside starts at the first graphic tab stop, Shift+Tab at the
+// last; otherwise (the window activated, a click) the focus stays on the
+// graphic child that had it.
+void TSurfaceWidget::focusInEvent(QFocusEvent* event)
+{
+  QWidget::focusInEvent(event);
+  if (control_ == nullptr)
+    return;
+  TWinControl* control = control_;
+  const Qt::FocusReason reason = event->reason();
+  Guarded(control, [control, reason] {
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+      control->SetFocusedGraphic(nullptr);
+      control->StepGraphicFocus(reason == Qt::TabFocusReason ? 1 : -1, false);
+    }
+  });
+  AnnounceGraphicFocus();
+}
+
+void TSurfaceWidget::AnnounceGraphicFocus()
+{
+  if (announcing_)
+    return;
+  announcing_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        announcing_ = false;
+        if (control_ != nullptr && hasFocus() && control_->FocusedGraphic() != nullptr)
+          AnnounceFocus(this, control_->FocusedGraphic());
+      },
+      Qt::QueuedConnection);
+}
+
+void TSurfaceWidget::keyPressEvent(QKeyEvent* event)
+{
+  bool pressed = false;
+  if (control_ != nullptr)
+    Guarded(control_, [&] { pressed = PressGraphicKey(*event); });
+  if (!pressed)
+    QWidget::keyPressEvent(event);
+}
+
+// The arrow keys move the focus among the graphic tab stops, round at the
+// ends; Enter and Space click the one that has it.
+bool TSurfaceWidget::PressGraphicKey(const QKeyEvent& key)
+{
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  switch (key.key()) {
+  case Qt::Key_Left:
+  case Qt::Key_Up: return control_->StepGraphicFocus(-1, true);
+  case Qt::Key_Right:
+  case Qt::Key_Down: return control_->StepGraphicFocus(1, true);
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+  case Qt::Key_Space: {
+    TGraphicControl* focused = control_->FocusedGraphic();
+    if (focused == nullptr || !focused->Visible() || !focused->Enabled())
+      return false;
+    focused->Click();
+    return true;
+  }
+  default: return false;
+  }
+}
+
+// Tab walks the graphic tab stops before it leaves this widget; when the
+// widget is the only stop of its window, Tab comes round to its first one.
+bool TSurfaceWidget::focusNextPrevChild(bool next)
+{
+  if (control_ == nullptr || !hasFocus())
+    return QWidget::focusNextPrevChild(next);
+  TWinControl* control = control_;
+  bool moved = false;
+  Guarded(control, [&] { moved = control->StepGraphicFocus(next ? 1 : -1, false); });
+  if (moved)
+    return true;
+  const bool result = QWidget::focusNextPrevChild(next);
+  if (hasFocus())
+    Guarded(control, [&] { control->StepGraphicFocus(next ? 1 : -1, true); });
+  return result;
 }
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner)
@@ -511,6 +625,15 @@ void TWinControl::SyncNativeTabOrder()
 
 void TWinControl::NativeMovedOrResized(int, int, int, int)
 {}
+
+void TWinControl::GraphicFocusChanged(TGraphicControl* previous)
+{
+  for (const TGraphicControl* control : {previous, focused_graphic_})
+    if (control != nullptr)
+      InvalidateRect(control->BoundsRect());
+  if (auto* surface = native_ ? dynamic_cast<TSurfaceWidget*>(native_->Client()) : nullptr)
+    surface->AnnounceGraphicFocus();
+}
 
 void TWinControl::Invalidate()
 {

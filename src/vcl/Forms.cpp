@@ -238,6 +238,8 @@ void TCustomForm::Notification(TComponent* component, TOperation operation)
   TWinControl::Notification(component, operation);
   if (operation == opRemove && component == active_control_)
     active_control_ = nullptr;
+  if (operation == opRemove && component == focus_return_)
+    focus_return_ = nullptr;
   if (operation == opRemove && component == menu_) {
     menu_ = nullptr;
     MenuChanged();
@@ -253,6 +255,30 @@ void TCustomForm::SetActiveControl(TWinControl* control)
   active_control_ = control;
   if (active_control_ != nullptr)
     active_control_->FreeNotification(this);
+}
+
+void TCustomForm::SetFocusReturn(TWinControl* control)
+{
+  if (control != nullptr && ContainsControl(control))
+    control = nullptr;
+  if (control == focus_return_)
+    return;
+  if (focus_return_ != nullptr)
+    focus_return_->RemoveFreeNotification(this);
+  focus_return_ = control;
+  if (focus_return_ != nullptr)
+    focus_return_->FreeNotification(this);
+}
+
+void TCustomForm::ReturnFocus()
+{
+  if (focus_return_ != nullptr && focus_return_->CanFocus()) {
+    focus_return_->SetFocus();
+    return;
+  }
+  TCustomForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (main != nullptr && main != this && main->CanFocus())
+    main->SetFocus();
 }
 
 void TCustomForm::FocusControl(TWinControl* control)
@@ -462,6 +488,15 @@ void TApplication::FocusMoved(TCustomForm* form, TWinControl* control)
   }
   if (form != nullptr && control != nullptr)
     form->SetFocusedControl(control);
+}
+
+// A form gone from the screen passes on where its focus would have gone.
+void TApplication::RememberFocusReturn(TCustomForm* from, TCustomForm* to)
+{
+  if (from == nullptr || to == nullptr || from == to)
+    return;
+  TWinControl* focused = from->FocusedControl() != nullptr ? from->FocusedControl() : from;
+  to->SetFocusReturn(from->Visible() ? focused : from->focus_return_);
 }
 
 void TApplication::HandleException(TObject* sender)

@@ -79,7 +79,8 @@ public:
   void SetActiveControl(TWinControl* control);
   // Makes the control the active one and, on a shown form, focuses it.
   void FocusControl(TWinControl* control);
-  // Activates the form and focuses its active control.
+  // Activates the form and focuses its active control; without one, the
+  // control that had the focus last, else the first one.
   void SetFocus() override;
   // The first control in tab order that is a tab stop, can take the focus
   // and takes a form's first focus; failing that, the first tab stop that
@@ -136,6 +137,15 @@ protected:
   void NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight) override;
 
 private:
+  friend class TApplication;
+  // The control that had the keyboard focus before this form took it: a
+  // form that hides while it has the focus gives it back there, or, where
+  // that cannot take it, to the main form.
+  void SetFocusReturn(TWinControl* control);
+  void ReturnFocus();
+  // Returns it once the call under way is through, unless that call gave
+  // some form the focus itself (a popup opened in this one's place).
+  void ReturnFocusLater();
   void RefuseOwnDefinition() const;
   void ApplyPositionRule();
   void FitToChildren();
@@ -148,6 +158,7 @@ private:
   TWindowState window_state_ = wsNormal;
   TMainMenu* menu_ = nullptr;
   TWinControl* active_control_ = nullptr;
+  TWinControl* focus_return_ = nullptr;
   TWinControl* focused_control_ = nullptr;
   bool auto_scroll_ = true;
   bool shown_once_ = false;
@@ -215,6 +226,8 @@ private:
   void IdleAgainSoon();
   friend class TControl;
   void ControlDestroyed(TControl* control);
+  // The focus went to `to` from `from`, the form that had it last.
+  void RememberFocusReturn(TCustomForm* from, TCustomForm* to);
   TControl* mouse_control_ = nullptr;
   bool WaitingForFirstPaint() const;
   TCustomForm* main_form_ = nullptr;
@@ -275,11 +288,21 @@ extern TScreen* Screen;
 // leaves the choice to the platform, as does the user's own choice.
 std::string PreferredPlatform(const std::function<const char*(const char*)>& environment);
 
+// How the desktop knows a program: the name it shows and screen readers
+// announce, which is also its windows' class, and its desktop entry's file
+// name without ".desktop", which groups its windows under that entry (the
+// application id on Wayland). Either may be empty: the executable's file
+// name stands for the first, and no entry is claimed.
+struct TApplicationNames {
+  std::string displayName;
+  std::string desktopFileName;
+};
+
 // Creates the application and screen objects and the platform under them
 // (reads no command line), and frees them again.
 class TApplicationScope {
 public:
-  TApplicationScope();
+  explicit TApplicationScope(const TApplicationNames& names = {});
   ~TApplicationScope();
   TApplicationScope(const TApplicationScope&) = delete;
   TApplicationScope& operator=(const TApplicationScope&) = delete;

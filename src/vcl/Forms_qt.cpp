@@ -8,6 +8,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
@@ -156,7 +157,10 @@ void TCustomForm::SyncNativeVisible()
 {
   if (!Visible()) {
     if (HandleAllocated() && Native()->Window()->isVisible()) {
+      const bool hadFocus = Native()->Window()->isActiveWindow();
       Native()->Window()->hide();
+      if (hadFocus)
+        ReturnFocusLater();
       if (OnHide)
         OnHide(this);
     }
@@ -222,15 +226,43 @@ void TCustomForm::BringToFront()
     Native()->Window()->raise();
 }
 
+namespace {
+
+// Counts the calls that give a form the focus.
+unsigned focusRequests = 0;
+
+}
+
+void TCustomForm::ReturnFocusLater()
+{
+  const unsigned requests = focusRequests;
+  QMetaObject::invokeMethod(
+      Native()->Window(),
+      [this, requests] {
+        if (focusRequests == requests)
+          Guarded(this, [this] { ReturnFocus(); });
+      },
+      Qt::QueuedConnection);
+}
+
 void TCustomForm::SetFocus()
 {
+  ++focusRequests;
   if (!Visible())
     throw EInvalidOperation("Cannot focus a disabled or invisible window");
   HandleNeeded();
   QWidget* window = Native()->Window();
   window->raise();
   window->activateWindow();
-  TWinControl* focus = active_control_ != nullptr && active_control_->CanFocus() ? active_control_ : this;
+  TWinControl* focus = active_control_ != nullptr && active_control_->CanFocus() ? active_control_ : nullptr;
+  // Without an active control, the control that had the focus last gets it
+  // back as the window activates; failing that, the first one takes it.
+  if (focus == nullptr && window->focusWidget() != nullptr)
+    return;
+  if (focus == nullptr)
+    focus = FirstFocusControl();
+  if (focus == nullptr)
+    focus = this;
   focus->HandleNeeded();
   focus->Native()->Client()->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -362,6 +394,8 @@ struct TApplication::Native {
   // The window system reports nothing while the pointer is over another
   // program's window, a frame included: leaving a frame is polled for.
   QTimer framePoll;
+  // The last window of the program that had the focus.
+  QPointer<QWindow> lastFocusWindow;
   bool firstPaintWaitOver = false;
 };
 
@@ -372,8 +406,15 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner), native_(std::
       QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [this] { Idle(); });
   // Both report a focus that moves to another form; the first to arrive
   // tells, and the second finds it told.
-  native_->focusWindow = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
-      [this](QWindow* window) { Guarded(this, [&] { FocusMoved(FormOf(window), nullptr); }); });
+  native_->focusWindow = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this](QWindow* window) {
+    Guarded(this, [&] {
+      if (window != nullptr) {
+        RememberFocusReturn(FormOf(native_->lastFocusWindow), FormOf(window));
+        native_->lastFocusWindow = window;
+      }
+      FocusMoved(FormOf(window), nullptr);
+    });
+  });
   native_->focusWidget = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
     if (TWinControl* control = LiveControlOf(now))
       Guarded(this, [&] { FocusMoved(GetParentForm(control), control); });
@@ -561,22 +602,35 @@ void LoadApplicationIcon()
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
+// The application's name is what Qt announces to screen readers and gives
+// X11 windows as their class, its first argument their instance name. A
+// display name of Qt's own would be appended to every window title, so none
+// is set.
+void ApplyNames(const TApplicationNames& names)
+{
+  const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  QCoreApplication::setApplicationName(names.displayName.empty() ? executable : ToQString(names.displayName));
+  QGuiApplication::setDesktopFileName(ToQString(names.desktopFileName));
 }
 
-TApplicationScope::TApplicationScope()
+}
+
+TApplicationScope::TApplicationScope(const TApplicationNames& names)
 {
-  static char name[] = "Settings";
+  static std::string name;
   static char platformOption[] = "-platform";
   static std::string platform;
   static char* argv[4];
   static int argc;
   platform = PreferredPlatform([](const char* variable) { return std::getenv(variable); });
   argc = platform.empty() ? 1 : 3;
-  argv[0] = name;
+  name = names.displayName;
+  argv[0] = name.data();
   argv[1] = platform.empty() ? nullptr : platformOption;
   argv[2] = platform.empty() ? nullptr : platform.data();
   argv[3] = nullptr;
   PlatformApplication() = std::make_unique<QApplication>(argc, argv);
+  ApplyNames(names);
   QApplication::setQuitOnLastWindowClosed(false);
   LoadApplicationIcon();
   Screen = new TScreen(nullptr);

@@ -24,6 +24,7 @@ fi
 # Stops what the test started; a failed test keeps its logs and screenshots.
 e2e_cleanup() {
   local status=$? pid
+  [ -z "${E2E_SESSION_BUS_PID:-}" ] || kill_session_bus
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[$i]}
     kill "$pid" 2>/dev/null || true
@@ -143,8 +144,61 @@ start_session_bus() {
   local address pid
   { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
   E2E_PIDS+=("$pid")
+  E2E_SESSION_BUS_PID=$pid
   export DBUS_SESSION_BUS_ADDRESS=$address
 }
+
+# The desktop's accessibility bus on a session bus of the test's own, as a
+# screen reader finds it, screen reading switched on; its sockets in a
+# runtime directory of the test's own. The bus launcher, the bus and the
+# registry start as they are first asked for. libdbus never autolaunches a
+# bus of its own, as the session bus is set.
+start_accessibility_bus() {
+  require_tools dbus-daemon dbus-send ps
+  export XDG_RUNTIME_DIR="$E2E_ARTIFACTS/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  start_session_bus
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null \
+    || fail "no accessibility bus"
+}
+
+# Whether a process runs (a zombie that nobody reaps does not).
+running() {
+  local state
+  state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]
+}
+
+# The running processes started on the test's session bus, whoever started
+# them: they carry its address.
+session_processes() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/}
+    pid=${pid%/environ}
+    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" \
+      && running "$pid" && echo "$pid"
+  done
+  return 0
+}
+
+# Stops what the session bus started (the accessibility bus and its
+# registry) and the bus itself, once the programs the test started on it
+# have ended; fails if any of them survives.
+stop_session_bus() {
+  kill_session_bus
+  wait_until 10 stopped "$E2E_SESSION_BUS_PID" || fail "the session bus survived"
+  wait_until 10 test -z "$(session_processes)" || fail "processes of the session bus survived: $(session_processes)"
+}
+
+kill_session_bus() {
+  local pid
+  for pid in $(session_processes) "$E2E_SESSION_BUS_PID"; do
+    kill "$pid" 2>/dev/null || true
+  done
+}
+
+stopped() { ! running "$1"; }
 
 # Waits until the program has loaded the Qt platform plugin of this name.
 wait_for_platform() {

@@ -8,3 +8,9 @@ class QWidget;
 // once the widgets are tied to their control. An interface that Qt made for
 // them while they were being built knows nothing of the layer, so it goes.
 void MakeAccessible(QWidget* window, QWidget* client);
+
+class TControl;
+
+// Tells screen readers that the graphic control on the surface has the
+// keyboard focus.
+void AnnounceFocus(QWidget* surface, TControl* graphic);

@@ -84,16 +84,26 @@ private:
 };
 
 // A widget whose pixels the layer paints (forms' client areas, panels).
+// While it has the keyboard focus, the focus moves among its control's
+// graphic tab stops before it leaves.
 class TSurfaceWidget : public QWidget {
 public:
   TSurfaceWidget(TWinControl* control, QWidget* parent = nullptr);
   void Detach() { control_ = nullptr; }
+  // Tells screen readers which graphic child has the focus, once the
+  // events under way (Qt's own news of this widget's focus) are through.
+  void AnnounceGraphicFocus();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
 private:
+  bool PressGraphicKey(const QKeyEvent& key);
   TWinControl* control_;
+  bool announcing_ = false;
 };
 
 class QMenuBar;
