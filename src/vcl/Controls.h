@@ -488,6 +488,8 @@ private:
   TBitmap* surface_ = nullptr;
 };
 
+using TAlignScope = TPairScope<TWinControl, &TWinControl::DisableAlign, &TWinControl::EnableAlign>;
+
 // A windowed control that paints itself.
 class TCustomControl : public TWinControl {
   VCL_CLASS(TCustomControl)
