@@ -61,7 +61,7 @@ const TClassInfo& TBoardHighlight::StaticClassInfo()
 {
   static const TClassInfo info("TBoardHighlight", &TGraphicControl::StaticClassInfo(), FactoryOf<TBoardHighlight>(),
       {
-          {"CreatePopup", Prop::Boolean(&TBoardHighlight::SetCreatePopup)},
+          {"CreatePopup", Prop::Field(&TBoardHighlight::CreatePopup)},
           {"HighlightType", Prop::Enum(&TBoardHighlight::ApplyHighlightType, HighlightTypeNames)},
           {"RadioPanel", Prop::Reference(&TBoardHighlight::ChangeRadioPanel)},
           {"Title", Prop::String(&TBoardHighlight::ApplyTitle)},

@@ -117,6 +117,7 @@ protected:
   // group, wrapping around.
   void NavigateMenu(int step);
 
+private:
   std::unique_ptr<TBitmap> FIdleBitmap;
   std::unique_ptr<TBitmap> FHotBitmap;
   std::unique_ptr<TBitmap> FLitBitmap;
@@ -135,9 +136,6 @@ protected:
   bool FPinned = false;
   TRadioPanel* FRadioPanel = nullptr;
   bool FPopupActive = false;
-
-private:
-  void SetCreatePopup(bool value) { CreatePopup = value; }
 };
 
 template <typename Act>

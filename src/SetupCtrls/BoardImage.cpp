@@ -68,7 +68,7 @@ const TClassInfo& TBoardImage::StaticClassInfo()
       {
           {"First", Prop::Reference(&TBoardImage::SetFirst)},
           {"Menu", Prop::Reference(&TBoardImage::SetMenu)},
-          {"CenterOnForm", Prop::Boolean(&TBoardImage::SetCenterOnForm)},
+          {"CenterOnForm", Prop::Field(&TBoardImage::CenterOnForm)},
           {"Scale", Prop::Boolean(&TBoardImage::SetScale)},
           {"Center", Prop::Boolean(&TBoardImage::SetCenter)},
           {"Stretch", Prop::Boolean(&TBoardImage::SetStretch)},
@@ -139,14 +139,10 @@ HPALETTE TBoardImage::GetPalette() const
 void TBoardImage::ApplyPicture(TObject*)
 {
   if (FPicture->Width() > 0 && FPicture->Height() > 0) {
-    try {
-      FAspect = static_cast<double>(static_cast<long double>(FPicture->Height()) / FPicture->Width());
-    } catch (...) {
-      FAspect = 1.0;
-    }
+    FAspect = static_cast<double>(static_cast<long double>(FPicture->Height()) / FPicture->Width());
+    if (AutoSize())
+      SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
   }
-  if (AutoSize() && FPicture->Width() > 0 && FPicture->Height() > 0)
-    SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
   TGraphic* graphic = FPicture->Graphic();
   TControlStyle style = ControlStyle();
   if (graphic == nullptr) {

@@ -62,7 +62,6 @@ protected:
   void WMShowFirst(TMessage& message);
 
 private:
-  void SetCenterOnForm(bool value) { CenterOnForm = value; }
   void ApplyPicture(TObject* sender);
   bool NotifyPaletteChange();
   TRect PictureRect() const;

@@ -27,9 +27,9 @@ const TClassInfo& TRadioPanel::StaticClassInfo()
 {
   static const TClassInfo info("TRadioPanel", &TCustomPanel::StaticClassInfo(), FactoryOf<TRadioPanel>(),
       {
-          {"RadioEnabled", Prop::Boolean(&TRadioPanel::SetRadioEnabled)},
+          {"RadioEnabled", Prop::Field(&TRadioPanel::RadioEnabled)},
           {"Lines.Strings", Prop::Strings(&TRadioPanel::Lines)},
-          {"MemoHeight", Prop::Integer(&TRadioPanel::SetMemoHeight, 0, MaxControlExtent)},
+          {"MemoHeight", Prop::Field(&TRadioPanel::MemoHeight, 0, MaxControlExtent)},
           {"FinalAnchors", Prop::Set(&TRadioPanel::SetFinalAnchors, AnchorNames)},
           {"OnRadioChange", Prop::Event(&TRadioPanel::OnRadioChange)},
           {"OnActivate", Prop::Event(&TRadioPanel::OnActivate)},

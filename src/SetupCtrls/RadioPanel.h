@@ -40,9 +40,6 @@ protected:
   void Paint() override;
 
 private:
-  void SetRadioEnabled(bool value) { RadioEnabled = value; }
-  void SetMemoHeight(int value) { MemoHeight = value; }
-
   std::unique_ptr<TStringList> FLines;
   TAnchors FFinalAnchors{akLeft, akTop};
   bool FInPopup = false;

@@ -9,23 +9,6 @@
 
 namespace {
 
-template <typename T, typename Field>
-TPropertySetter FieldProperty(Field T::*field, Field (*convert)(const TValue&))
-{
-  return [field, convert](TPersistent& instance, const TValue& value, TReadContext&) {
-    static_cast<T&>(instance).*field = convert(value);
-  };
-}
-
-std::string AsString(const TValue& value)
-{
-  return ValueAsString(value);
-}
-bool AsBoolean(const TValue& value)
-{
-  return ValueAsBoolean(value);
-}
-
 std::uint8_t AsByte(const TValue& value)
 {
   const long long number = ValueAsInteger(value);
@@ -133,15 +116,15 @@ const TClassInfo& TSetupSupporter::StaticClassInfo()
   using S = TSetupSupporter;
   static const TClassInfo info("TSetupSupporter", &TComponent::StaticClassInfo(), FactoryOf<TSetupSupporter>(),
       {
-          {"CompanyName", FieldProperty<S>(&S::CompanyName, AsString)},
-          {"CardNameA", FieldProperty<S>(&S::CardNameA, AsString)},
-          {"CardNameB", FieldProperty<S>(&S::CardNameB, AsString)},
-          {"UseCardNameB", FieldProperty<S>(&S::UseCardNameB, AsBoolean)},
-          {"CallHow", FieldProperty<S>(&S::CallHow, AsString)},
-          {"MultiPort", FieldProperty<S>(&S::MultiPort, AsBoolean)},
-          {"Channels", FieldProperty<S>(&S::Channels, AsByte)},
-          {"ChangeButtons", FieldProperty<S>(&S::ChangeButtons, AsBoolean)},
-          {"bSeries", FieldProperty<S>(&S::bSeries, AsBoolean)},
+          {"CompanyName", Prop::Field(&S::CompanyName)},
+          {"CardNameA", Prop::Field(&S::CardNameA)},
+          {"CardNameB", Prop::Field(&S::CardNameB)},
+          {"UseCardNameB", Prop::Field(&S::UseCardNameB)},
+          {"CallHow", Prop::Field(&S::CallHow)},
+          {"MultiPort", Prop::Field(&S::MultiPort)},
+          {"Channels", Prop::Field(&S::Channels, AsByte)},
+          {"ChangeButtons", Prop::Field(&S::ChangeButtons)},
+          {"bSeries", Prop::Field(&S::bSeries)},
           {"OnBeginCalib", Prop::Event(&S::StoreOnBeginCalib)},
           {"OnGetCardString", Prop::Event(&S::OnGetCardString)},
           {"OnGetCalibString", Prop::Event(&S::OnGetCalibString)},

@@ -23,14 +23,6 @@ void TStrings::Error(int index)
   throw EListError("List index out of bounds (" + IntToStr(index) + ")");
 }
 
-void TStrings::Put(int index, const std::string& s)
-{
-  BeginUpdate();
-  Delete(index);
-  Insert(index, s);
-  EndUpdate();
-}
-
 int TStrings::Add(const std::string& s)
 {
   const int index = Count();
@@ -56,7 +48,7 @@ std::string TStrings::Text() const
 
 void TStrings::SetText(std::string_view text)
 {
-  BeginUpdate();
+  TUpdateScope updating(*this);
   Clear();
   std::size_t start = 0;
   while (start < text.size()) {
@@ -68,7 +60,6 @@ void TStrings::SetText(std::string_view text)
       ++end;
     start = end + 1;
   }
-  EndUpdate();
 }
 
 std::vector<std::string> TStrings::ToVector() const
@@ -87,11 +78,10 @@ void TStrings::Assign(TPersistent* source)
     return;
   }
   const std::vector<std::string> lines = strings->ToVector();
-  BeginUpdate();
+  TUpdateScope updating(*this);
   Clear();
   for (const std::string& line : lines)
     Add(line);
-  EndUpdate();
 }
 
 void TStrings::BeginUpdate()

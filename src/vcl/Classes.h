@@ -158,7 +158,7 @@ class TStrings : public TPersistent {
 public:
   virtual int Count() const = 0;
   virtual std::string Get(int index) const = 0;
-  virtual void Put(int index, const std::string& s);
+  virtual void Put(int index, const std::string& s) = 0;
   virtual void Insert(int index, const std::string& s) = 0;
   virtual void Delete(int index) = 0;
   virtual void Clear() = 0;
@@ -184,6 +184,8 @@ protected:
 private:
   int update_count_ = 0;
 };
+
+using TUpdateScope = TPairScope<TStrings, &TStrings::BeginUpdate, &TStrings::EndUpdate>;
 
 class TStringList : public TStrings {
   VCL_CLASS(TStringList)

@@ -509,6 +509,8 @@ private:
   TBitmap* surface_ = nullptr;
 };
 
+using TAlignScope = TPairScope<TWinControl, &TWinControl::DisableAlign, &TWinControl::EnableAlign>;
+
 // A windowed control that paints itself.
 class TCustomControl : public TWinControl {
   VCL_CLASS(TCustomControl)

@@ -177,20 +177,14 @@ void TCustomForm::FitToChildren()
   }
   if (!any)
     return;
-  DisableAlign();
-  try {
-    for (int i = 0; i < ControlCount(); ++i) {
-      TControl* child = Controls(i);
-      if (child->Visible())
-        child->SetBounds(child->Left() - box.Left, child->Top() - box.Top, child->Width(), child->Height());
-    }
-    SetClientWidth(box.Width());
-    SetClientHeight(box.Height());
-  } catch (...) {
-    EnableAlign();
-    throw;
+  TAlignScope aligned(*this);
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* child = Controls(i);
+    if (child->Visible())
+      child->SetBounds(child->Left() - box.Left, child->Top() - box.Top, child->Width(), child->Height());
   }
-  EnableAlign();
+  SetClientWidth(box.Width());
+  SetClientHeight(box.Height());
 }
 
 int TCustomForm::MenuHeight() const

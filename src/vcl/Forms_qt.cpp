@@ -23,13 +23,6 @@
 
 namespace {
 
-// The form's top-level window: a menu bar above the client surface.
-struct FormWindow {
-  QWidget* window;
-  QVBoxLayout* layout;
-  TSurfaceWidget* client;
-};
-
 QMenuBar* MenuBarOf(QWidget* window)
 {
   return window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);

@@ -69,3 +69,28 @@ private:
   bool& flag_;
   bool old_;
 };
+
+// Calls Begin now and End when the scope ends, however it ends, so that a
+// paired count (alignment, updates) stays balanced. An End that fails while
+// an exception unwinds leaves that first exception to be reported.
+template <class T, void (T::*Begin)(), void (T::*End)()>
+class TPairScope {
+public:
+  explicit TPairScope(T& object) : object_(object) { (object_.*Begin)(); }
+  ~TPairScope() noexcept(false)
+  {
+    if (std::uncaught_exceptions() == unwinding_) {
+      (object_.*End)();
+      return;
+    }
+    try {
+      (object_.*End)();
+    } catch (...) {}
+  }
+  TPairScope(const TPairScope&) = delete;
+  TPairScope& operator=(const TPairScope&) = delete;
+
+private:
+  T& object_;
+  int unwinding_ = std::uncaught_exceptions();
+};

@@ -216,6 +216,34 @@ TPropertySetter Event(TMethodPtr<Signature> T::*field)
   };
 }
 
+// A property stored straight in a public field, read with the converters
+// the setters use.
+template <typename T, typename F, typename Convert>
+TPropertySetter Field(F T::*field, Convert convert)
+{
+  return [field, convert](TPersistent& instance, const TValue& value, TReadContext&) {
+    static_cast<T&>(instance).*field = convert(value);
+  };
+}
+
+template <typename T>
+TPropertySetter Field(bool T::*field)
+{
+  return Field(field, ValueAsBoolean);
+}
+
+template <typename T>
+TPropertySetter Field(std::string T::*field)
+{
+  return Field(field, [](const TValue& v) -> const std::string& { return ValueAsString(v); });
+}
+
+template <typename T>
+TPropertySetter Field(int T::*field, int lowest, int highest)
+{
+  return Field(field, [lowest, highest](const TValue& v) { return ValueAsIntIn(v, lowest, highest); });
+}
+
 // A string list property: the stored lines replace the list's content.
 template <typename T>
 TPropertySetter Strings(TStrings* (T::*getter)() const)

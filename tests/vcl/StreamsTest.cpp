@@ -64,4 +64,30 @@ TEST(StringsLoadFromStream, ReplacesTheLinesWithTheRestOfTheStream)
   EXPECT_EQ(lines.Count(), 0);
 }
 
+// Refuses one line, and records when an update begins and ends.
+class TPickyStrings : public TStringList {
+public:
+  void Insert(int index, const std::string& s) override
+  {
+    if (s == "refused")
+      throw EListError("refused");
+    TStringList::Insert(index, s);
+  }
+  std::vector<bool> updates;
+
+protected:
+  void SetUpdateState(bool updating) override { updates.push_back(updating); }
+};
+
+TEST(StringsUpdate, EndsWhenALineIsRefusedAndTheNextUpdateReachesItsEnd)
+{
+  TPickyStrings lines;
+  EXPECT_THROW(lines.SetText("a\nrefused\nb"), EListError);
+  TStringList source{"c", "refused"};
+  EXPECT_THROW(lines.Assign(&source), EListError);
+  lines.SetText("d");
+  EXPECT_THAT(lines.updates, ElementsAre(true, false, true, false, true, false));
+  EXPECT_THAT(lines.ToVector(), ElementsAre("d"));
+}
+
 } // namespace
