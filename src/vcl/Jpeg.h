@@ -3,6 +3,8 @@
 #include "vcl/Graphics.h"
 #include "vcl/JpegDecoder.h"
 
+#include <optional>
+
 // A JPEG image: keeps its stream and draws the decoded pixels.
 class TJPEGImage : public TGraphic {
   VCL_CLASS(TJPEGImage)
@@ -12,6 +14,9 @@ public:
   void Draw(TCanvas& canvas, const TRect& rect) override { image_.Draw(canvas, rect); }
   // The stored form: a 32-bit little-endian length, then the JPEG stream.
   void LoadFromData(std::span<const std::uint8_t> data) override;
+  // The JPEG stream inside a picture's stored form (the graphic's class
+  // name, then its data), or none when the picture is not a JPEG image.
+  static std::optional<std::span<const std::uint8_t>> StoredStream(std::span<const std::uint8_t> picture);
   void LoadFromStream(std::span<const std::uint8_t> jpeg);
   std::unique_ptr<TGraphic> Clone() const override;
   const std::vector<std::uint8_t>& Stream() const { return stream_; }
@@ -21,4 +26,25 @@ public:
 private:
   std::vector<std::uint8_t> stream_;
   TBitmap image_;
+};
+
+// A JPEG stream decoded before its image asked for it: by where the stream
+// lies, so that only an image loading that very stream takes it.
+struct TDecodedAhead {
+  const std::uint8_t* stream = nullptr;
+  std::size_t size = 0;
+  TDecodedJpeg image;
+};
+
+// While it lives, an image loading one of `decoded`'s streams takes its
+// pixels instead of decoding the stream again. For the GUI thread only.
+class TJpegHandOver {
+public:
+  explicit TJpegHandOver(std::vector<TDecodedAhead>& decoded);
+  ~TJpegHandOver();
+  TJpegHandOver(const TJpegHandOver&) = delete;
+  TJpegHandOver& operator=(const TJpegHandOver&) = delete;
+
+private:
+  std::vector<TDecodedAhead>* previous_;
 };

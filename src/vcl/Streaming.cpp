@@ -1,13 +1,17 @@
 #include "vcl/Streaming.h"
 
 #include "vcl/DefinitionParser.h"
+#include "vcl/Jpeg.h"
 #include "vcl/Resources.h"
 #include "vcl/SysUtils.h"
 #include "vcl/TypInfo.h"
 
 #include <exception>
 #include <functional>
+#include <future>
+#include <map>
 #include <new>
+#include <system_error>
 
 using Definition::Location;
 using Definition::ObjectNode;
@@ -189,10 +193,64 @@ void ReadComponentText(TComponent* root, std::string_view text)
   TReader(root).Read(definition);
 }
 
-void ReadComponentRes(TComponent* root, std::string_view resourceName)
+namespace {
+
+// What needs no component and no display: the text parsed, its JPEG
+// pictures decoded.
+struct TReadAhead {
+  ObjectNode definition;
+  std::vector<TDecodedAhead> decoded;
+};
+
+// A picture that fails to decode is left to the reader, which reports it
+// where the property is set.
+void DecodePictures(const ObjectNode& node, std::vector<TDecodedAhead>& decoded)
+{
+  for (const PropertyNode& property : node.properties) {
+    if (property.value.kind != TValue::Kind::Binary)
+      continue;
+    try {
+      if (const auto stream = TJPEGImage::StoredStream(property.value.bytes))
+        decoded.push_back(TDecodedAhead{stream->data(), stream->size(), DecodeJpeg(*stream)});
+    } catch (const Exception&) {}
+  }
+  for (const ObjectNode& child : node.children)
+    DecodePictures(child, decoded);
+}
+
+TReadAhead ReadAhead(const std::string& resourceName)
 {
   const TResourceData data = FindResource(resourceName);
   if (data.empty())
-    throw EReadError("Resource " + std::string(resourceName) + " not found");
-  ReadComponentText(root, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    throw EReadError("Resource " + resourceName + " not found");
+  TReadAhead ahead{Definition::Parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())), {}};
+  DecodePictures(ahead.definition, ahead.decoded);
+  return ahead;
+}
+
+// Started and taken on the GUI thread only.
+std::map<std::string, std::future<TReadAhead>>& Pending()
+{
+  static std::map<std::string, std::future<TReadAhead>> pending;
+  return pending;
+}
+
+}
+
+void ReadComponentResAhead(std::string_view resourceName)
+{
+  std::string name(resourceName);
+  try {
+    Pending()[UpperCase(name)] = std::async(std::launch::async, ReadAhead, name);
+  } catch (const std::system_error&) {
+    // Without a thread the reader does the work itself.
+  }
+}
+
+void ReadComponentRes(TComponent* root, std::string_view resourceName)
+{
+  auto pending = Pending().extract(UpperCase(resourceName));
+  TReadAhead ahead = pending ? pending.mapped().get() : ReadAhead(std::string(resourceName));
+  const TJpegHandOver handOver(ahead.decoded);
+  TReader(root).Read(ahead.definition);
 }

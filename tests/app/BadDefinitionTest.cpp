@@ -1,11 +1,12 @@
-// The program started as its entry starts it, with a bad definition in
-// place of the main form's own: each one is a read error at start-up, or an
-// exception reported while the program runs on. The definitions are the
-// main form fuzz target's seeds, the first of them sound.
+// The program started as its entry starts it (the definition read ahead),
+// with a bad definition in place of the main form's own: each one is a read
+// error at start-up, or an exception reported while the program runs on. The
+// definitions are the main form fuzz target's seeds, the first of them sound.
 
 #include "app/template.h"
 #include "support/MessageBoxRecorder.h"
 #include "vcl/Resources.h"
+#include "vcl/Streaming.h"
 
 #include <QTimer>
 
@@ -52,6 +53,7 @@ Start StartProgramWith(const std::string& definition)
   Start start;
   MessageBoxRecorder boxes;
   {
+    ReadComponentResAhead("TMAINFORM");
     TApplicationScope program;
     try {
       Application->CreateForm(&MainForm);
@@ -84,6 +86,8 @@ TEST(BadDefinition, IsAReadErrorOrAnExceptionReportedWhileTheProgramRunsOn)
       {"main_form_inside_itself.txt",
           "Line 99: MainForm.Inner: Class TMainForm cannot be created inside its own definition", nullptr},
       {"no_supporter.txt", nullptr, "There is no setup supporter SetSup to run."},
+      // Its photograph fails to decode on the worker, then in the reader.
+      {"photograph_damaged.txt", "Line 28: MainForm.BoardImage1.Picture.Data: Not a JPEG image", nullptr},
       {"board_image_too_wide.txt", "Line 23: MainForm.BoardImage1.Width: 5000000 is out of range (0 to 5120)", nullptr},
       {"memo_height_out_of_range.txt",
           "Line 72: MainForm.ConnectorPanel.MemoHeight: 2147483647 is out of range (0 to 5120)", nullptr},

@@ -1,4 +1,5 @@
 #include "vcl/JpegDecoder.h"
+#include "vcl/Jpeg.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,28 @@ TEST(JpegDecoder, BoardPhotographMatchesReferenceDecode)
   EXPECT_EQ(image.height, 414);
   EXPECT_EQ(image.components, 3);
   EXPECT_TRUE(image.pixels == ReferenceDecode(BoardPhoto()));
+}
+
+// An image decoded ahead is taken once, and only by an image loading that
+// very stream; equal bytes elsewhere are decoded again.
+TEST(JpegImage, TakesAnImageDecodedAheadForItsOwnStreamOnce)
+{
+  const Bytes& photo = BoardPhoto();
+  const Bytes copy = photo;
+  std::vector<TDecodedAhead> decoded;
+  decoded.push_back(TDecodedAhead{photo.data(), photo.size(), TDecodedJpeg{1, 1, 3, {1, 2, 3, 0}}});
+  const TJpegHandOver handOver(decoded);
+
+  TJPEGImage elsewhere;
+  elsewhere.LoadFromStream(copy);
+  EXPECT_EQ(elsewhere.Width(), 600);
+  TJPEGImage taking;
+  taking.LoadFromStream(photo);
+  ASSERT_EQ(taking.Width(), 1);
+  EXPECT_EQ(taking.Bitmap().ScanLine(0)[2], 3);
+  TJPEGImage again;
+  again.LoadFromStream(photo);
+  EXPECT_EQ(again.Width(), 600);
 }
 
 void PrintTo(const SyntheticImage& image, std::ostream* out)

@@ -298,19 +298,33 @@ end)");
   EXPECT_EQ(Item("Item2")->buddy, &root);
 }
 
+// Read ahead on the worker or by the reader itself, the same form or the
+// same error.
 TEST_F(StreamingTest, ReadsCompiledInResources)
 {
   static const std::string text = "object Form1: TTestRoot\n  Caption = 'From resource'\nend\n";
+  static const std::string broken = "object Form1: TTestRoot\n  Caption = 'open\nend\n";
   RegisterResource("TESTFORM", {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+  RegisterResource("BROKEN", {reinterpret_cast<const unsigned char*>(broken.data()), broken.size()});
+  const auto readError = [this](const char* name) {
+    try {
+      ReadComponentRes(&root, name);
+    } catch (const EReadError& error) {
+      return error.Message();
+    }
+    return std::string("no error");
+  };
 
-  ReadComponentRes(&root, "TestForm");
-  EXPECT_EQ(root.caption, "From resource");
-
-  try {
-    ReadComponentRes(&root, "MISSING");
-    ADD_FAILURE() << "no error";
-  } catch (const EReadError& error) {
-    EXPECT_EQ(error.Message(), "Resource MISSING not found");
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "read ahead" : "read by the reader");
+    if (ahead)
+      for (const char* name : {"TestForm", "MISSING", "BROKEN"})
+        ReadComponentResAhead(name);
+    root.caption.clear();
+    ReadComponentRes(&root, "TestForm");
+    EXPECT_EQ(root.caption, "From resource");
+    EXPECT_EQ(readError("MISSING"), "Resource MISSING not found");
+    EXPECT_THAT(readError("BROKEN"), testing::StartsWith("Line 2: "));
   }
 }
 
