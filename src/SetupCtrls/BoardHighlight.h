@@ -118,6 +118,8 @@ protected:
   void NavigateMenu(int step);
 
 private:
+  void CopyBackground(TBitmap& bitmap);
+
   std::unique_ptr<TBitmap> FIdleBitmap;
   std::unique_ptr<TBitmap> FHotBitmap;
   std::unique_ptr<TBitmap> FLitBitmap;

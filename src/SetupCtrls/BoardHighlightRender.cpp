@@ -6,6 +6,8 @@
 
 #include "SetupCtrls/BoardHighlight.h"
 
+#include "SetupCtrls/BoardImage.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -91,7 +93,17 @@ void TBoardHighlight::RenderImages()
   for (const Look& look : looks)
     look.bitmap->SetSize(width, height);
   for (const Look& look : looks) {
-    look.bitmap->Canvas()->CopyRect(Rect(0, 0, width, height), Canvas(), Rect(0, 0, width, height));
+    CopyBackground(*look.bitmap);
     RenderRing(*look.bitmap, width - 1, height - 1, look.intensity, FRingColor, look.hot);
   }
+}
+
+// On a board image the background is the photograph as the board shows it;
+// elsewhere what the parent painted under the highlight.
+void TBoardHighlight::CopyBackground(TBitmap& bitmap)
+{
+  if (Parent() != nullptr && Parent()->ClassNameIs("TBoardImage"))
+    static_cast<TBoardImage*>(Parent())->DrawUnder(bitmap, BoundsRect());
+  else
+    bitmap.Canvas()->CopyRect(Rect(0, 0, Width(), Height()), Canvas(), Rect(0, 0, Width(), Height()));
 }

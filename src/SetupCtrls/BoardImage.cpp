@@ -214,16 +214,31 @@ void TBoardImage::Paint()
     SetLeft((Parent()->Width() - Width()) / 2);
     SetTop((Parent()->Height() - Height()) / 2);
   }
-  if (Designing()) {
-    if (FScale)
-      SetHeight(static_cast<int>(Round(static_cast<long double>(Width()) * FAspect)));
-    TCanvas* canvas = Canvas();
-    canvas->Pen()->Style = psDash;
-    canvas->Brush()->Style = bsClear;
-    canvas->Rectangle(0, 0, Width(), Height());
-  }
+  if (Designing() && FScale)
+    SetHeight(static_cast<int>(Round(static_cast<long double>(Width()) * FAspect)));
   TFlagScope painting(FPainting);
-  Canvas()->StretchDraw(PictureRect(), FPicture->Graphic());
+  DrawFace(*Canvas());
+}
+
+void TBoardImage::DrawFace(TCanvas& canvas)
+{
+  if (Designing()) {
+    canvas.Pen()->Style = psDash;
+    canvas.Brush()->Style = bsClear;
+    canvas.Rectangle(0, 0, Width(), Height());
+  }
+  canvas.StretchDraw(PictureRect(), FPicture->Graphic());
+}
+
+void TBoardImage::DrawUnder(TBitmap& bitmap, const TRect& area)
+{
+  TCanvas canvas;
+  canvas.SetTarget(&bitmap, Point(-area.Left, -area.Top), Rect(0, 0, bitmap.Width(), bitmap.Height()));
+  if (!ControlStyle().Contains(csOpaque)) {
+    canvas.Brush()->Color = Color();
+    canvas.FillRect(area);
+  }
+  DrawFace(canvas);
 }
 
 namespace {

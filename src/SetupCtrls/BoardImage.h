@@ -53,8 +53,10 @@ public:
   // items, linked members in the order they were created, and those
   // without an item last.
   void GetGraphicTabList(std::vector<TGraphicControl*>& list) const override;
-  // The highlights' first paint reads back the photograph under them.
-  bool RetainsPixels() const override { return true; }
+  // Draws what the board paints under `area` of its client area, its
+  // highlights aside, into `bitmap`: the highlights' background, taken
+  // from the photograph itself rather than read back from the window.
+  void DrawUnder(TBitmap& bitmap, const TRect& area);
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -63,6 +65,7 @@ protected:
 
 private:
   void ApplyPicture(TObject* sender);
+  void DrawFace(TCanvas& canvas);
   bool NotifyPaletteChange();
   TRect PictureRect() const;
 

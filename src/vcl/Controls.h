@@ -401,10 +401,6 @@ public:
   void PaintOn(TBitmap& surface);
   // The surface being painted during a paint, else the back buffer.
   TBitmap* BackBuffer() const { return surface_; }
-  // Whether the native window paints into the back buffer and shows it,
-  // rather than painting straight onto the window's pixels: for controls
-  // whose children read back what was painted under them.
-  virtual bool RetainsPixels() const { return false; }
 
   // Gives this control the keyboard focus (activating its window).
   virtual void SetFocus();

@@ -312,19 +312,12 @@ void PaintThroughBuffer(TWinControl& control, QPainter& painter, bool scaled)
   std::optional<TTextDeferral> deferral;
   if (scaled)
     deferral.emplace();
-  TBitmap own;
-  TBitmap* buffer = &own;
-  if (control.RetainsPixels()) {
-    control.PaintWindow();
-    buffer = control.BackBuffer();
-  } else {
-    own.SetSize(control.ClientWidth(), control.ClientHeight());
-    control.PaintOn(own);
-  }
-  if (buffer == nullptr || buffer->Empty())
+  TBitmap buffer(control.ClientWidth(), control.ClientHeight());
+  control.PaintOn(buffer);
+  if (buffer.Empty())
     return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
-  painter.drawImage(0, 0, OpaqueCopy(*buffer));
+  painter.drawImage(0, 0, OpaqueCopy(buffer));
   if (!deferral)
     return;
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -365,7 +358,7 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event)
     return;
   TWinControl* control = control_;
   QPainter painter(this);
-  QImage* direct = control->RetainsPixels() ? nullptr : DirectPixels(painter, *this);
+  QImage* direct = DirectPixels(painter, *this);
   const QRegion region = event->region().intersected(rect());
   Guarded(control, [&] {
     if (direct != nullptr)

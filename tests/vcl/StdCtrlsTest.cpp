@@ -526,14 +526,6 @@ TEST(Surface, APaintWritesOnlyInsideTheAreaToPaint)
   EXPECT_EQ(window.At(2, 2), clFuchsia) << "outside the label, nothing was painted again";
 }
 
-// A panel whose pixels are read back keeps them in a buffer, as the board
-// image does.
-class TKeepingPanel : public TPanel {
-public:
-  using TPanel::TPanel;
-  bool RetainsPixels() const override { return true; }
-};
-
 // Rendered into a transparent image with an alpha channel, as a Wayland
 // buffer has one, along each way the layer hands its pixels to Qt. Its
 // bitmaps leave the fourth byte 0.
@@ -541,13 +533,11 @@ TEST(Surface, EveryPixelHandedToQtIsOpaque)
 {
   const struct {
     const char* path;
-    bool keeps;
     qreal ratio;
-  } cases[] = {
-      {"straight into the window", false, 1}, {"through a kept buffer", true, 1}, {"at a high density", false, 2}};
+  } cases[] = {{"straight into the window", 1}, {"at a high density", 2}};
   for (const auto& c : cases) {
     TForm form(nullptr);
-    TPanel* panel = c.keeps ? new TKeepingPanel(&form) : new TPanel(&form);
+    auto* panel = new TPanel(&form);
     panel->SetBounds(0, 0, 60, 40);
     panel->SetColor(clYellow);
     panel->SetParent(&form);
