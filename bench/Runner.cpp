@@ -71,7 +71,7 @@ constexpr std::string_view PeakMemory = "peak-memory";
 constexpr std::string_view PaintedOnOneCore = "painted-one-core";
 
 constexpr Row Rows[] = {
-    {"start -> board painted", "painted", "ms", Goal::TimesAnchor, 1.0},
+    {"start -> board painted", "painted", "ms", Goal::TimesAnchor, 0.90},
     {"start -> board painted, one core", PaintedOnOneCore, "ms", Goal::TimesAnchor, 1.0},
     // The help window opens at the first tick of a 100 ms timer.
     {"start -> help window painted", "help", "ms", Goal::PlusFigure, 100 + 10, Plain, "painted"},
