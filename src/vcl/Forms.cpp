@@ -83,7 +83,7 @@ TFrameMetrics FrameMetrics(TFormBorderStyle style)
   return {4, 19};
 }
 
-std::string PreferredPlatform(const std::function<const char*(const char*)>& environment)
+bool X11First(const std::function<const char*(const char*)>& environment)
 {
   const auto set = [&](const char* name) {
     const char* value = environment(name);
@@ -91,10 +91,7 @@ std::string PreferredPlatform(const std::function<const char*(const char*)>& env
   };
   const char* session = environment("XDG_SESSION_TYPE");
   const bool wayland = set("WAYLAND_DISPLAY") || (session != nullptr && std::string_view(session) == "wayland");
-  if (set("QT_QPA_PLATFORM") || !wayland || !set("DISPLAY"))
-    return {};
-  // Native Wayland still runs where the X server does not answer.
-  return "xcb;wayland";
+  return wayland && set("DISPLAY");
 }
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
