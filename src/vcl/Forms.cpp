@@ -213,13 +213,8 @@ void TCustomForm::SetFormStyle(TFormStyle value)
 
 void TCustomForm::SetMenu(TMainMenu* value)
 {
-  if (value == menu_)
+  if (!ReplaceReference(menu_, value))
     return;
-  if (menu_ != nullptr)
-    menu_->RemoveFreeNotification(this);
-  menu_ = value;
-  if (menu_ != nullptr)
-    menu_->FreeNotification(this);
   MenuChanged();
   Realign();
 }
@@ -241,24 +236,14 @@ void TCustomForm::SetActiveControl(TWinControl* control)
 {
   if (control != nullptr && (control == this || !ContainsControl(control)))
     throw EInvalidOperation("Invalid active control");
-  if (active_control_ != nullptr)
-    active_control_->RemoveFreeNotification(this);
-  active_control_ = control;
-  if (active_control_ != nullptr)
-    active_control_->FreeNotification(this);
+  ReplaceReference(active_control_, control);
 }
 
 void TCustomForm::SetFocusReturn(TWinControl* control)
 {
   if (control != nullptr && ContainsControl(control))
     control = nullptr;
-  if (control == focus_return_)
-    return;
-  if (focus_return_ != nullptr)
-    focus_return_->RemoveFreeNotification(this);
-  focus_return_ = control;
-  if (focus_return_ != nullptr)
-    focus_return_->FreeNotification(this);
+  ReplaceReference(focus_return_, control);
 }
 
 void TCustomForm::ReturnFocus()
