@@ -160,13 +160,7 @@ void TBoardHighlight::PrepareFirstPaint()
 
 void TBoardHighlight::SetBoardMenu(TMainMenu* value)
 {
-  if (value == FBoardMenu)
-    return;
-  if (FBoardMenu != nullptr)
-    FBoardMenu->RemoveFreeNotification(this);
-  FBoardMenu = value;
-  if (FBoardMenu != nullptr)
-    FBoardMenu->FreeNotification(this);
+  ReplaceReference(FBoardMenu, value);
 }
 
 bool TBoardHighlight::OnBoardImage() const

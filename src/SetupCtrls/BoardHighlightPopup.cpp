@@ -329,11 +329,5 @@ void TBoardHighlight::ChangeRadioPanel(TRadioPanel* value)
 
 void TBoardHighlight::SyncRadioPanel(TRadioPanel* value)
 {
-  if (value == FRadioPanel)
-    return;
-  if (FRadioPanel != nullptr)
-    FRadioPanel->RemoveFreeNotification(this);
-  FRadioPanel = value;
-  if (FRadioPanel != nullptr)
-    FRadioPanel->FreeNotification(this);
+  ReplaceReference(FRadioPanel, value);
 }

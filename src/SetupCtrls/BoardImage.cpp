@@ -31,24 +31,12 @@ TBoardImage::~TBoardImage()
 
 void TBoardImage::SetFirst(TBoardHighlight* value)
 {
-  if (value == FFirst)
-    return;
-  if (FFirst != nullptr)
-    FFirst->RemoveFreeNotification(this);
-  FFirst = value;
-  if (FFirst != nullptr)
-    FFirst->FreeNotification(this);
+  ReplaceReference(FFirst, value);
 }
 
 void TBoardImage::SetMenu(TMainMenu* value)
 {
-  if (value == FMenu)
-    return;
-  if (FMenu != nullptr)
-    FMenu->RemoveFreeNotification(this);
-  FMenu = value;
-  if (FMenu != nullptr)
-    FMenu->FreeNotification(this);
+  ReplaceReference(FMenu, value);
 }
 
 void TBoardImage::Notification(TComponent* component, TOperation operation)

@@ -272,6 +272,20 @@ protected:
   virtual void Loaded();
   void IncludeState(TComponentStateItem item) { state_.Include(item); }
   void ExcludeState(TComponentStateItem item) { state_.Exclude(item); }
+  // Points `field` at `target`, moving this component's free notification
+  // from the old target to the new one; false when it pointed there already.
+  template <typename T>
+  bool ReplaceReference(T*& field, T* target)
+  {
+    if (target == field)
+      return false;
+    if (field != nullptr)
+      field->RemoveFreeNotification(this);
+    field = target;
+    if (field != nullptr)
+      field->FreeNotification(this);
+    return true;
+  }
 
   friend class TReader;
 

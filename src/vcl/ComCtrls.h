@@ -105,7 +105,7 @@ public:
 
 protected:
   friend class TRichEditStrings;
-  TNativeWindow* CreateNative() override;
+  TNativeWindowPtr CreateNative() override;
   void ShowLines() override;
   void TakeNativeLines() override;
 

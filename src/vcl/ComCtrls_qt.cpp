@@ -81,11 +81,11 @@ TRtfParagraph ParagraphOf(const QTextBlock& block, const TRtfFormat& fallback)
 
 }
 
-TNativeWindow* TRichEdit::CreateNative()
+TNativeWindowPtr TRichEdit::CreateNative()
 {
-  auto* editor = new QTextEdit;
-  QObject::connect(editor, &QTextEdit::textChanged, editor, [this] { NativeTextChanged(); });
-  return new TNativeWindow(this, editor);
+  auto editor = std::make_unique<QTextEdit>();
+  QObject::connect(editor.get(), &QTextEdit::textChanged, editor.get(), [this] { NativeTextChanged(); });
+  return MakeNativeWindow(this, std::move(editor));
 }
 
 void TRichEdit::ShowLines()

@@ -517,13 +517,7 @@ void TControl::SetCursor(TCursor value)
 
 void TControl::SetPopupMenu(TPopupMenu* value)
 {
-  if (value == popup_menu_)
-    return;
-  if (popup_menu_ != nullptr)
-    popup_menu_->RemoveFreeNotification(this);
-  popup_menu_ = value;
-  if (popup_menu_ != nullptr)
-    popup_menu_->FreeNotification(this);
+  ReplaceReference(popup_menu_, value);
 }
 
 void TControl::Notification(TComponent* component, TOperation operation)

@@ -12,6 +12,13 @@
 
 class TWinControl;
 class TNativeWindow;
+
+// Frees a native window. The backend defines it, so that the model never
+// needs the native window's definition.
+struct TNativeWindowDeleter {
+  void operator()(TNativeWindow* native) const;
+};
+using TNativeWindowPtr = std::unique_ptr<TNativeWindow, TNativeWindowDeleter>;
 class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -452,7 +459,7 @@ public:
 protected:
   // Creates the native window of this control; the layer's default is a plain
   // surface that paints the control's colour.
-  virtual TNativeWindow* CreateNative();
+  virtual TNativeWindowPtr CreateNative();
   // Called with the native window created: push the model's state into it.
   virtual void InitializeNative();
   virtual void AlignControls(TRect& rect);
@@ -493,7 +500,7 @@ private:
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tab_list_;
   TGraphicControl* focused_graphic_ = nullptr;
-  std::unique_ptr<TNativeWindow> native_;
+  TNativeWindowPtr native_;
   int tab_order_ = -1;
   bool tab_stop_ = false;
   int align_disabled_ = 0;

@@ -10,6 +10,20 @@
 #include <memory>
 #include <vector>
 
+TWinControl::TWinControl(TComponent* owner) : TControl(owner)
+{}
+
+TWinControl::~TWinControl()
+{
+  IncludeState(csDestroying);
+  // The focus leaves before the native windows go, which moves it.
+  if (TCustomForm* form = GetParentForm(this))
+    form->DefocusControl(this);
+  while (!controls_.empty())
+    delete controls_.back();
+  DestroyNative();
+}
+
 const TClassInfo& TWinControl::StaticClassInfo()
 {
   static const TClassInfo info("TWinControl", &TControl::StaticClassInfo(), nullptr,
@@ -81,6 +95,14 @@ TControl* TWinControl::ControlAtPos(TPoint point) const
       return control;
   }
   return nullptr;
+}
+
+bool TWinControl::CanFocus() const
+{
+  for (const TControl* control = this; control != nullptr; control = control->Parent())
+    if (!control->Visible() || !control->Enabled())
+      return false;
+  return true;
 }
 
 bool TWinControl::Showing() const

@@ -198,15 +198,15 @@ constexpr const char* ControlProperty = "vclControl";
 
 }
 
-TNativeWindow::TNativeWindow(TWinControl* control, QWidget* window, QWidget* client)
+TNativeWindow::TNativeWindow(TWinControl* control, std::unique_ptr<QWidget> window, QWidget* client)
     : control_(control),
-      window_(window),
-      client_(client != nullptr ? client : window),
-      events_(new Events(this))
+      window_(window.release()),
+      client_(client != nullptr ? client : window_.data()),
+      events_(std::make_unique<Events>(this))
 {
-  window_->installEventFilter(events_);
+  window_->installEventFilter(events_.get());
   if (client_ != window_)
-    client_->installEventFilter(events_);
+    client_->installEventFilter(events_.get());
   client_->setMouseTracking(true);
   window_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
   client_->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
@@ -233,7 +233,11 @@ TNativeWindow::~TNativeWindow()
   if (auto* surface = dynamic_cast<TSurfaceWidget*>(client_))
     surface->Detach();
   delete window_;
-  delete events_;
+}
+
+void TNativeWindowDeleter::operator()(TNativeWindow* native) const
+{
+  delete native;
 }
 
 void TNativeWindow::Deliver(TMessage& message)
@@ -457,23 +461,9 @@ bool TSurfaceWidget::focusNextPrevChild(bool next)
   return result;
 }
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner)
-{}
-
-TWinControl::~TWinControl()
+TNativeWindowPtr TWinControl::CreateNative()
 {
-  IncludeState(csDestroying);
-  // The focus leaves before the native windows go, which moves it.
-  if (TCustomForm* form = GetParentForm(this))
-    form->DefocusControl(this);
-  while (!controls_.empty())
-    delete controls_.back();
-  DestroyNative();
-}
-
-TNativeWindow* TWinControl::CreateNative()
-{
-  return new TNativeWindow(this, new TSurfaceWidget(this));
+  return MakeNativeWindow(this, std::make_unique<TSurfaceWidget>(this));
 }
 
 void TWinControl::HandleNeeded()
@@ -485,7 +475,7 @@ void TWinControl::HandleNeeded()
     if (native_)
       return;
   }
-  native_.reset(CreateNative());
+  native_ = CreateNative();
   if (Parent() != nullptr)
     native_->Window()->setParent(Parent()->native_->Client());
   InitializeNative();
@@ -674,12 +664,4 @@ void TWinControl::SetFocus()
 bool TWinControl::Focused() const
 {
   return native_ && native_->Client()->hasFocus();
-}
-
-bool TWinControl::CanFocus() const
-{
-  for (const TControl* control = this; control != nullptr; control = control->Parent())
-    if (!control->Visible() || !control->Enabled())
-      return false;
-  return true;
 }

@@ -83,7 +83,7 @@ TFrameMetrics FrameMetrics(TFormBorderStyle style)
   return {4, 19};
 }
 
-std::string PreferredPlatform(const std::function<const char*(const char*)>& environment)
+bool X11First(const std::function<const char*(const char*)>& environment)
 {
   const auto set = [&](const char* name) {
     const char* value = environment(name);
@@ -91,10 +91,7 @@ std::string PreferredPlatform(const std::function<const char*(const char*)>& env
   };
   const char* session = environment("XDG_SESSION_TYPE");
   const bool wayland = set("WAYLAND_DISPLAY") || (session != nullptr && std::string_view(session) == "wayland");
-  if (set("QT_QPA_PLATFORM") || !wayland || !set("DISPLAY"))
-    return {};
-  // Native Wayland still runs where the X server does not answer.
-  return "xcb;wayland";
+  return wayland && set("DISPLAY");
 }
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
@@ -216,13 +213,8 @@ void TCustomForm::SetFormStyle(TFormStyle value)
 
 void TCustomForm::SetMenu(TMainMenu* value)
 {
-  if (value == menu_)
+  if (!ReplaceReference(menu_, value))
     return;
-  if (menu_ != nullptr)
-    menu_->RemoveFreeNotification(this);
-  menu_ = value;
-  if (menu_ != nullptr)
-    menu_->FreeNotification(this);
   MenuChanged();
   Realign();
 }
@@ -244,24 +236,14 @@ void TCustomForm::SetActiveControl(TWinControl* control)
 {
   if (control != nullptr && (control == this || !ContainsControl(control)))
     throw EInvalidOperation("Invalid active control");
-  if (active_control_ != nullptr)
-    active_control_->RemoveFreeNotification(this);
-  active_control_ = control;
-  if (active_control_ != nullptr)
-    active_control_->FreeNotification(this);
+  ReplaceReference(active_control_, control);
 }
 
 void TCustomForm::SetFocusReturn(TWinControl* control)
 {
   if (control != nullptr && ContainsControl(control))
     control = nullptr;
-  if (control == focus_return_)
-    return;
-  if (focus_return_ != nullptr)
-    focus_return_->RemoveFreeNotification(this);
-  focus_return_ = control;
-  if (focus_return_ != nullptr)
-    focus_return_->FreeNotification(this);
+  ReplaceReference(focus_return_, control);
 }
 
 void TCustomForm::ReturnFocus()

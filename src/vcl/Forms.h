@@ -129,7 +129,7 @@ protected:
   void DoDestroy();
   virtual void DoClose(TCloseAction& action);
   void Notification(TComponent* component, TOperation operation) override;
-  TNativeWindow* CreateNative() override;
+  TNativeWindowPtr CreateNative() override;
   void InitializeNative() override;
   void SyncNativeBounds() override;
   void SyncNativeVisible() override;
@@ -281,12 +281,11 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
-// The window system the application asks for, given a lookup of the
-// environment (null when a variable is unset): on a Wayland session with an
-// X server at hand, X11 first, because forms are placed at absolute
-// positions and kept on top, which Wayland leaves to the compositor. Empty
-// leaves the choice to the platform, as does the user's own choice.
-std::string PreferredPlatform(const std::function<const char*(const char*)>& environment);
+// Whether the application asks for X11 before Wayland, given a lookup of
+// the environment (null when a variable is unset): on a Wayland session with
+// an X server at hand, because forms are placed at absolute positions and
+// kept on top, which Wayland leaves to the compositor.
+bool X11First(const std::function<const char*(const char*)>& environment);
 
 // How the desktop knows a program: the name it shows and screen readers
 // announce, which is also its windows' class, and its desktop entry's file
@@ -306,6 +305,11 @@ public:
   ~TApplicationScope();
   TApplicationScope(const TApplicationScope&) = delete;
   TApplicationScope& operator=(const TApplicationScope&) = delete;
+
+private:
+  // Members, so that what a failing constructor made is freed.
+  std::unique_ptr<TScreen> screen_;
+  std::unique_ptr<TApplication> application_;
 };
 
 template <typename T>

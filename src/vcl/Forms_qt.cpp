@@ -58,15 +58,15 @@ Qt::WindowFlags DecorationFlags(TFormBorderStyle style)
 
 }
 
-TNativeWindow* TCustomForm::CreateNative()
+TNativeWindowPtr TCustomForm::CreateNative()
 {
-  auto* window = new QWidget(nullptr, Qt::Window);
-  auto* layout = new QVBoxLayout(window);
+  auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+  auto* layout = new QVBoxLayout(window.get());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* client = new TSurfaceWidget(this, window);
+  auto* client = new TSurfaceWidget(this, window.get());
   layout->addWidget(client);
-  return new TNativeWindow(this, window, client);
+  return MakeNativeWindow(this, std::move(window), client);
 }
 
 void TCustomForm::InitializeNative()
@@ -608,6 +608,14 @@ void ApplyNames(const TApplicationNames& names)
 
 }
 
+std::string QtPlatformChoice(const std::function<const char*(const char*)>& environment)
+{
+  const char* chosen = environment("QT_QPA_PLATFORM");
+  if ((chosen != nullptr && *chosen != '\0') || !X11First(environment))
+    return {};
+  return "xcb;wayland";
+}
+
 TApplicationScope::TApplicationScope(const TApplicationNames& names)
 {
   static std::string name;
@@ -615,7 +623,7 @@ TApplicationScope::TApplicationScope(const TApplicationNames& names)
   static std::string platform;
   static char* argv[4];
   static int argc;
-  platform = PreferredPlatform([](const char* variable) { return std::getenv(variable); });
+  platform = QtPlatformChoice([](const char* variable) { return std::getenv(variable); });
   argc = platform.empty() ? 1 : 3;
   name = names.displayName;
   argv[0] = name.data();
@@ -626,15 +634,17 @@ TApplicationScope::TApplicationScope(const TApplicationNames& names)
   ApplyNames(names);
   QApplication::setQuitOnLastWindowClosed(false);
   LoadApplicationIcon();
-  Screen = new TScreen(nullptr);
-  Application = new TApplication(nullptr);
+  screen_ = std::make_unique<TScreen>(nullptr);
+  application_ = std::make_unique<TApplication>(nullptr);
+  Screen = screen_.get();
+  Application = application_.get();
 }
 
 TApplicationScope::~TApplicationScope()
 {
-  delete Application;
+  application_.reset();
   Application = nullptr;
-  delete Screen;
+  screen_.reset();
   Screen = nullptr;
   PlatformApplication().reset();
 }

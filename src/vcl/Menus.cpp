@@ -163,13 +163,7 @@ const TClassInfo& TPopupMenu::StaticClassInfo()
 
 void TPopupMenu::SetPopupComponent(TComponent* value)
 {
-  if (value == popup_component_)
-    return;
-  if (popup_component_ != nullptr)
-    popup_component_->RemoveFreeNotification(this);
-  popup_component_ = value;
-  if (popup_component_ != nullptr)
-    popup_component_->FreeNotification(this);
+  ReplaceReference(popup_component_, value);
 }
 
 void TPopupMenu::Notification(TComponent* component, TOperation operation)

@@ -22,7 +22,7 @@ public:
   void SetCancel(bool value) { cancel_ = value; }
 
 protected:
-  TNativeWindow* CreateNative() override;
+  TNativeWindowPtr CreateNative() override;
   void InitializeNative() override;
   void TextChanged() override;
   void FontChanged() override;
@@ -59,7 +59,7 @@ protected:
   TCustomMemo(TComponent* owner, std::unique_ptr<TStrings> lines);
   void LinesChanged();
   // Qt's text editors: the memo's plain one unless a descendant overrides.
-  TNativeWindow* CreateNative() override;
+  TNativeWindowPtr CreateNative() override;
   void InitializeNative() override;
   void TextChanged() override;
   void FontChanged() override;

@@ -117,11 +117,11 @@ void TButton::SetDefault(bool value)
 // The native button reports clicks from the mouse and the space bar; the
 // layer's own click tracking stays off (no csClickEvents) so that each
 // click runs once.
-TNativeWindow* TButton::CreateNative()
+TNativeWindowPtr TButton::CreateNative()
 {
-  auto* button = new QPushButton;
-  QObject::connect(button, &QPushButton::clicked, button, [this] { Guarded(this, [this] { Click(); }); });
-  return new TNativeWindow(this, button);
+  auto button = std::make_unique<QPushButton>();
+  QObject::connect(button.get(), &QPushButton::clicked, button.get(), [this] { Guarded(this, [this] { Click(); }); });
+  return MakeNativeWindow(this, std::move(button));
 }
 
 void TButton::InitializeNative()
@@ -156,11 +156,11 @@ void TCustomMemo::NativeTextChanged()
   });
 }
 
-TNativeWindow* TCustomMemo::CreateNative()
+TNativeWindowPtr TCustomMemo::CreateNative()
 {
-  auto* editor = new QPlainTextEdit;
-  QObject::connect(editor, &QPlainTextEdit::textChanged, editor, [this] { NativeTextChanged(); });
-  return new TNativeWindow(this, editor);
+  auto editor = std::make_unique<QPlainTextEdit>();
+  QObject::connect(editor.get(), &QPlainTextEdit::textChanged, editor.get(), [this] { NativeTextChanged(); });
+  return MakeNativeWindow(this, std::move(editor));
 }
 
 void TCustomMemo::ShowLines()

@@ -280,7 +280,7 @@ const HostCase Cases[] = {
           return std::to_string(read == clYellow) + std::to_string(PaintedColour(*host.Panel()) == clAqua);
         },
         "11"},
-    {"Color (ParentColor = False)", "TRadioPanel", "  Color = clYellow\n" + PanelWith("    Color = clRed\n"),
+    {"Color (its own, not the parent's)", "TRadioPanel", "  Color = clYellow\n" + PanelWith("    Color = clRed\n"),
         [](THost& host) { return std::to_string(PaintedColour(*host.Panel()) == clRed); }, "1"},
     {"BiDiMode", "TRadioPanel",
         PanelWith("    BiDiMode = bdRightToLeft\n", "    object Inner: TMemo\n    end\n") + PanelWith("", "", "Plain"),

@@ -264,12 +264,12 @@ public:
   using TForm::TForm;
 
 protected:
-  TNativeWindow* CreateNative() override
+  TNativeWindowPtr CreateNative() override
   {
-    auto* window = new QWidget(nullptr, Qt::Window);
-    auto* client = new TSurfaceWidget(this, window);
-    QAccessible::queryAccessibleInterface(window);
-    return new TNativeWindow(this, window, client);
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    auto* client = new TSurfaceWidget(this, window.get());
+    QAccessible::queryAccessibleInterface(window.get());
+    return MakeNativeWindow(this, std::move(window), client);
   }
 };
 

@@ -109,7 +109,7 @@ TEST_P(PlatformChoice, X11FirstOnAWaylandSessionUnlessTheUserChose)
     const auto found = c.environment.find(name);
     return found != c.environment.end() ? found->second.c_str() : nullptr;
   };
-  EXPECT_EQ(PreferredPlatform(lookup), c.platform) << c.what;
+  EXPECT_EQ(QtPlatformChoice(lookup), c.platform) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, PlatformChoice,

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ void Guarded(TObject* sender, F&& call)
   }
 }
 
+// The platform option for Qt: X11 first where the model asks for it (native
+// Wayland still runs where the X server does not answer); empty leaves the
+// choice to Qt, as does the user's own choice of platform.
+std::string QtPlatformChoice(const std::function<const char*(const char*)>& environment);
+
 // What an HWND points at: something that receives messages by number.
 class TWindowHandle {
 public:
@@ -60,7 +67,8 @@ public:
 // window for forms) and the client widget that holds the children.
 class TNativeWindow : public TWindowHandle {
 public:
-  TNativeWindow(TWinControl* control, QWidget* window, QWidget* client = nullptr);
+  // Owns `window` from now on; `client` is the window or a widget in it.
+  TNativeWindow(TWinControl* control, std::unique_ptr<QWidget> window, QWidget* client = nullptr);
   ~TNativeWindow() override;
 
   QWidget* Window() const { return window_; }
@@ -80,8 +88,14 @@ private:
   TWinControl* control_;
   QPointer<QWidget> window_;
   QWidget* client_;
-  Events* events_;
+  std::unique_ptr<Events> events_;
 };
+
+inline TNativeWindowPtr MakeNativeWindow(
+    TWinControl* control, std::unique_ptr<QWidget> window, QWidget* client = nullptr)
+{
+  return TNativeWindowPtr(new TNativeWindow(control, std::move(window), client));
+}
 
 // A widget whose pixels the layer paints (forms' client areas, panels).
 // While it has the keyboard focus, the focus moves among its control's
