@@ -263,6 +263,7 @@ void ReadAhead(const std::string& resourceName, std::promise<TReadAhead>& read)
     } catch (...) {
       picture.pixels.set_exception(std::current_exception());
     }
+    picture.decoding.reset();
   }
 }
 
