@@ -63,6 +63,8 @@ struct Row {
   double limit = 0;
   Anchor anchor = Plain;
   std::string_view reference = {};
+  // Of the figures in the table.
+  int decimals = 1;
 };
 
 // Taken by the runner from each probe as it ends, not reported by the probe.
@@ -75,7 +77,7 @@ constexpr Row Rows[] = {
     {"start -> board painted, one core", PaintedOnOneCore, "ms", Goal::TimesAnchor, 1.0},
     // The help window opens at the first tick of a 100 ms timer.
     {"start -> help window painted", "help", "ms", Goal::PlusFigure, 100 + 10, Plain, "painted"},
-    {"peak memory until board painted", "painted-peak", "MiB", Goal::PlusAnchor, 2},
+    {"peak memory until board painted", "painted-peak", "MiB", Goal::PlusAnchor, 0.25, Plain, {}, 2},
     // The session opens windows the anchors never do.
     {"peak memory, whole session", PeakMemory, "MiB", Goal::PlusAnchor, 10, Bare},
     {"CPU in 10 s idle after help", "idle-cpu", "ms", Goal::Below, 5},
@@ -345,6 +347,13 @@ std::string Format(const char* format, double value, std::string_view unit = {})
   return text;
 }
 
+// A figure of the row, signed when asked.
+std::string Amount(const Row& row, double value, bool withSign = false)
+{
+  const std::string format = (withSign ? "%+." : "%.") + std::to_string(row.decimals) + "f";
+  return Format(format.c_str(), value, row.unit);
+}
+
 // The program's figure beside each anchor's, when the anchors report it: as
 // a ratio for times, as a difference for amounts.
 void CompareWithAnchors(
@@ -353,9 +362,9 @@ void CompareWithAnchors(
   for (int anchor = 0; anchor < AnchorCount; ++anchor) {
     const double value = Median(Values(measured.anchors[anchor], row.figure));
     anchorValues[anchor] = value;
-    judged.anchors[anchor] = Format("%.1f", value, row.unit);
+    judged.anchors[anchor] = Amount(row, value);
     judged.compared[anchor] =
-        row.goal == Goal::TimesAnchor ? Format("x%.2f", program / value) : Format("%+.1f", program - value, row.unit);
+        row.goal == Goal::TimesAnchor ? Format("x%.2f", program / value) : Amount(row, program - value, true);
   }
 }
 
@@ -363,7 +372,7 @@ Judgement Judge(const Row& row, const Measurements& measured)
 {
   const std::vector<double> values = Values(measured.program, row.figure);
   const double program = Median(values);
-  Judgement judged{{"-", "-"}, Format("%.1f", program, row.unit), {"", ""}, "-", false};
+  Judgement judged{{"-", "-"}, Amount(row, program), {"", ""}, "-", false};
   double anchors[AnchorCount] = {};
   const std::string anchor = AnchorNames[row.anchor];
   switch (row.goal) {
@@ -374,14 +383,14 @@ Judgement Judge(const Row& row, const Measurements& measured)
     return judged;
   case Goal::PlusAnchor:
     CompareWithAnchors(row, program, measured, judged, anchors);
-    judged.goal = anchor + Format(" +%.0f", row.limit, row.unit);
+    judged.goal = anchor + Format(" +%g", row.limit, row.unit);
     judged.met = program - anchors[row.anchor] <= row.limit;
     return judged;
   case Goal::PlusFigure: {
     const double extra = Median(Differences(values, Values(measured.program, row.reference)));
     judged.goal = std::string(row.reference) + Format(" +%.0f", row.limit, row.unit);
     judged.met = extra <= row.limit;
-    judged.note = Format("%+.1f", extra, row.unit) + " after " + std::string(row.reference);
+    judged.note = Amount(row, extra, true) + " after " + std::string(row.reference);
     return judged;
   }
   case Goal::Below:

@@ -7,7 +7,7 @@ namespace {
 
 std::vector<TDecodedAhead>* handedOver = nullptr;
 
-std::optional<TDecodedJpeg> TakeDecodedAhead(std::span<const std::uint8_t> jpeg)
+std::optional<TDecodedAhead> TakeDecodedAhead(std::span<const std::uint8_t> jpeg)
 {
   if (handedOver == nullptr)
     return std::nullopt;
@@ -15,7 +15,7 @@ std::optional<TDecodedJpeg> TakeDecodedAhead(std::span<const std::uint8_t> jpeg)
       [jpeg](const TDecodedAhead& ahead) { return ahead.stream == jpeg.data() && ahead.size == jpeg.size(); });
   if (found == handedOver->end())
     return std::nullopt;
-  TDecodedJpeg taken = std::move(found->image);
+  TDecodedAhead taken = std::move(*found);
   handedOver->erase(found);
   return taken;
 }
@@ -48,18 +48,35 @@ std::optional<std::span<const std::uint8_t>> TJPEGImage::StoredStream(std::span<
 
 void TJPEGImage::LoadFromStream(std::span<const std::uint8_t> jpeg)
 {
-  std::optional<TDecodedJpeg> ahead = TakeDecodedAhead(jpeg);
-  TDecodedJpeg decoded = ahead ? std::move(*ahead) : DecodeJpeg(jpeg);
+  std::optional<TDecodedAhead> ahead = TakeDecodedAhead(jpeg);
+  if (ahead) {
+    image_.Adopt(0, 0, {});
+    pixels_ahead_ = std::move(ahead->pixels);
+    width_ahead_ = ahead->width;
+    height_ahead_ = ahead->height;
+  } else {
+    TDecodedJpeg decoded = DecodeJpeg(jpeg);
+    pixels_ahead_ = {};
+    image_.Adopt(decoded.width, decoded.height, std::move(decoded.pixels));
+  }
   stream_.assign(jpeg.begin(), jpeg.end());
-  image_.Adopt(decoded.width, decoded.height, std::move(decoded.pixels));
   Changed();
+}
+
+TBitmap& TJPEGImage::Pixels() const
+{
+  if (pixels_ahead_.valid()) {
+    TDecodedJpeg decoded = pixels_ahead_.get();
+    image_.Adopt(decoded.width, decoded.height, std::move(decoded.pixels));
+  }
+  return image_;
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const
 {
   auto copy = std::make_unique<TJPEGImage>();
   copy->stream_ = stream_;
-  copy->image_.Assign(const_cast<TBitmap*>(&image_));
+  copy->image_.Assign(&Pixels());
   copy->SetTransparent(Transparent());
   return copy;
 }

@@ -59,19 +59,21 @@ void ClearFourthBytes(std::vector<std::uint8_t>& pixels)
     pixels[i] = 0;
 }
 
-class Decompressor {
+} // namespace
+
+class TJpegDecompressor {
 public:
-  Decompressor()
+  TJpegDecompressor()
   {
     info_.err = jpeg_std_error(&errors_.base);
     errors_.base.error_exit = LeaveOnError;
     errors_.base.emit_message = LeaveOnEndOfData;
     errors_.base.output_message = StaySilent;
   }
-  Decompressor(const Decompressor&) = delete;
-  Decompressor& operator=(const Decompressor&) = delete;
+  TJpegDecompressor(const TJpegDecompressor&) = delete;
+  TJpegDecompressor& operator=(const TJpegDecompressor&) = delete;
   // Also right after a failed or skipped create: destroy frees only what exists.
-  ~Decompressor() { jpeg_destroy_decompress(&info_); }
+  ~TJpegDecompressor() { jpeg_destroy_decompress(&info_); }
 
   void ReadHeader(std::span<const std::uint8_t> data)
   {
@@ -86,9 +88,18 @@ public:
     info_.do_fancy_upsampling = TRUE;
   }
 
-  TDecodedJpeg Decode()
+  // A stream of several scans is read through here.
+  void Start()
   {
     Guarded([this] { jpeg_start_decompress(&info_); });
+  }
+
+  bool StreamRead() { return jpeg_input_complete(&info_) == TRUE; }
+  int Width() const { return static_cast<int>(info_.output_width); }
+  int Height() const { return static_cast<int>(info_.output_height); }
+
+  TDecodedJpeg Pixels()
+  {
     TDecodedJpeg image{
         static_cast<int>(info_.output_width), static_cast<int>(info_.output_height), info_.num_components, {}};
     image.pixels.resize(RowBytes() * info_.output_height);
@@ -142,13 +153,38 @@ private:
   jpeg_decompress_struct info_{};
 };
 
-} // namespace
-
 TDecodedJpeg DecodeJpeg(std::span<const std::uint8_t> data)
 {
-  if (!StartsWithImageMarker(data))
+  return TJpegDecoding(data).Pixels();
+}
+
+TJpegDecoding::TJpegDecoding(std::span<const std::uint8_t> data) : stream_(data.begin(), data.end())
+{
+  if (!StartsWithImageMarker(stream_))
     throw EJPEG("Not a JPEG image");
-  Decompressor decompressor;
-  decompressor.ReadHeader(data);
-  return decompressor.Decode();
+  decompressor_ = std::make_unique<TJpegDecompressor>();
+  decompressor_->ReadHeader(stream_);
+  decompressor_->Start();
+}
+
+TJpegDecoding::~TJpegDecoding() = default;
+
+bool TJpegDecoding::StreamRead() const
+{
+  return decompressor_->StreamRead();
+}
+
+int TJpegDecoding::Width() const
+{
+  return decompressor_->Width();
+}
+
+int TJpegDecoding::Height() const
+{
+  return decompressor_->Height();
+}
+
+TDecodedJpeg TJpegDecoding::Pixels()
+{
+  return decompressor_->Pixels();
 }

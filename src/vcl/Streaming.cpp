@@ -11,6 +11,7 @@
 #include <future>
 #include <map>
 #include <new>
+#include <optional>
 #include <system_error>
 
 using Definition::Location;
@@ -196,43 +197,96 @@ void ReadComponentText(TComponent* root, std::string_view text)
 namespace {
 
 // What needs no component and no display: the text parsed, its JPEG
-// pictures decoded.
+// pictures read through (their errors known) and decoded.
 struct TReadAhead {
   ObjectNode definition;
   std::vector<TDecodedAhead> decoded;
 };
 
-// A picture that fails to decode is left to the reader, which reports it
-// where the property is set.
-void DecodePictures(const ObjectNode& node, std::vector<TDecodedAhead>& decoded)
+// A picture read through, whose pixels the worker makes once it has handed
+// the definition over.
+struct TPixelsToCome {
+  std::unique_ptr<TJpegDecoding> decoding;
+  std::promise<TDecodedJpeg> pixels;
+};
+
+// A picture that fails is left to the reader, which reports it where the
+// property is set. A stream of one scan is only read while its pixels are
+// made, so those are made before the hand-over.
+void ReadPictures(const ObjectNode& node, std::vector<TDecodedAhead>& decoded, std::vector<TPixelsToCome>& toCome)
 {
   for (const PropertyNode& property : node.properties) {
     if (property.value.kind != TValue::Kind::Binary)
       continue;
     try {
-      if (const auto stream = TJPEGImage::StoredStream(property.value.bytes))
-        decoded.push_back(TDecodedAhead{stream->data(), stream->size(), DecodeJpeg(*stream)});
+      const auto stream = TJPEGImage::StoredStream(property.value.bytes);
+      if (!stream)
+        continue;
+      TPixelsToCome picture{std::make_unique<TJpegDecoding>(*stream), {}};
+      TDecodedAhead ahead{stream->data(), stream->size(), picture.decoding->Width(), picture.decoding->Height(),
+          picture.pixels.get_future()};
+      if (picture.decoding->StreamRead())
+        toCome.push_back(std::move(picture));
+      else
+        picture.pixels.set_value(picture.decoding->Pixels());
+      decoded.push_back(std::move(ahead));
     } catch (const Exception&) {}
   }
   for (const ObjectNode& child : node.children)
-    DecodePictures(child, decoded);
+    ReadPictures(child, decoded, toCome);
 }
 
-TReadAhead ReadAhead(const std::string& resourceName)
+ObjectNode ParseResource(const std::string& resourceName)
 {
   const TResourceData data = FindResource(resourceName);
   if (data.empty())
     throw EReadError("Resource " + resourceName + " not found");
-  TReadAhead ahead{Definition::Parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())), {}};
-  DecodePictures(ahead.definition, ahead.decoded);
-  return ahead;
+  return Definition::Parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
-// Started and taken on the GUI thread only.
-std::map<std::string, std::future<TReadAhead>>& Pending()
+// The worker: hands the definition over as soon as its pictures are read
+// through, then makes the pixels still to come.
+void ReadAhead(const std::string& resourceName, std::promise<TReadAhead>& read)
 {
-  static std::map<std::string, std::future<TReadAhead>> pending;
+  std::vector<TPixelsToCome> toCome;
+  try {
+    TReadAhead ahead{ParseResource(resourceName), {}};
+    ReadPictures(ahead.definition, ahead.decoded, toCome);
+    read.set_value(std::move(ahead));
+  } catch (...) {
+    read.set_exception(std::current_exception());
+    return;
+  }
+  for (TPixelsToCome& picture : toCome) {
+    try {
+      picture.pixels.set_value(picture.decoding->Pixels());
+    } catch (...) {
+      picture.pixels.set_exception(std::current_exception());
+    }
+    picture.decoding.reset();
+  }
+}
+
+// A read started ahead; the worker's own future stays here until the
+// program ends, so that taking the definition never waits for the pixels.
+struct TPendingRead {
+  std::future<TReadAhead> read;
+  std::future<void> worker;
+};
+
+// Started and taken on the GUI thread only.
+std::map<std::string, TPendingRead>& Pending()
+{
+  static std::map<std::string, TPendingRead> pending;
   return pending;
+}
+
+std::optional<TReadAhead> TakeReadAhead(std::string_view resourceName)
+{
+  const auto found = Pending().find(UpperCase(std::string(resourceName)));
+  if (found == Pending().end() || !found->second.read.valid())
+    return std::nullopt;
+  return found->second.read.get();
 }
 
 }
@@ -241,7 +295,11 @@ void ReadComponentResAhead(std::string_view resourceName)
 {
   std::string name(resourceName);
   try {
-    Pending()[UpperCase(name)] = std::async(std::launch::async, ReadAhead, name);
+    std::promise<TReadAhead> read;
+    std::future<TReadAhead> taken = read.get_future();
+    std::future<void> worker =
+        std::async(std::launch::async, [name, read = std::move(read)]() mutable { ReadAhead(name, read); });
+    Pending()[UpperCase(name)] = TPendingRead{std::move(taken), std::move(worker)};
   } catch (const std::system_error&) {
     // Without a thread the reader does the work itself.
   }
@@ -249,8 +307,9 @@ void ReadComponentResAhead(std::string_view resourceName)
 
 void ReadComponentRes(TComponent* root, std::string_view resourceName)
 {
-  auto pending = Pending().extract(UpperCase(resourceName));
-  TReadAhead ahead = pending ? pending.mapped().get() : ReadAhead(std::string(resourceName));
-  const TJpegHandOver handOver(ahead.decoded);
-  TReader(root).Read(ahead.definition);
+  std::optional<TReadAhead> ahead = TakeReadAhead(resourceName);
+  if (!ahead)
+    ahead = TReadAhead{ParseResource(std::string(resourceName)), {}};
+  const TJpegHandOver handOver(ahead->decoded);
+  TReader(root).Read(ahead->definition);
 }

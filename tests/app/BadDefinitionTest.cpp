@@ -88,6 +88,8 @@ TEST(BadDefinition, IsAReadErrorOrAnExceptionReportedWhileTheProgramRunsOn)
       {"no_supporter.txt", nullptr, "There is no setup supporter SetSup to run."},
       // Its photograph fails to decode on the worker, then in the reader.
       {"photograph_damaged.txt", "Line 28: MainForm.BoardImage1.Picture.Data: Not a JPEG image", nullptr},
+      // Cut short in a scan, which the worker reads through before the hand-over.
+      {"photograph_truncated.txt", "Line 28: MainForm.BoardImage1.Picture.Data: Premature end of JPEG data", nullptr},
       {"board_image_too_wide.txt", "Line 23: MainForm.BoardImage1.Width: 5000000 is out of range (0 to 5120)", nullptr},
       {"memo_height_out_of_range.txt",
           "Line 72: MainForm.ConnectorPanel.MemoHeight: 2147483647 is out of range (0 to 5120)", nullptr},

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -113,14 +114,33 @@ TEST(JpegDecoder, BoardPhotographMatchesReferenceDecode)
   EXPECT_TRUE(image.pixels == ReferenceDecode(BoardPhoto()));
 }
 
+// A progressive stream is read through before any pixel is made, so that
+// its errors come first; a stream of one scan is read as its pixels are.
+TEST(JpegDecoder, DecodingInTwoStepsReadsAProgressiveStreamThroughFirst)
+{
+  TJpegDecoding progressive(BoardPhoto());
+  EXPECT_TRUE(progressive.StreamRead());
+  EXPECT_EQ(progressive.Width(), 600);
+  EXPECT_EQ(progressive.Height(), 414);
+  EXPECT_TRUE(progressive.Pixels().pixels == ReferenceDecode(BoardPhoto()));
+
+  Bytes oneScan = EncodeSynthetic({"", 37, 23, JCS_RGB, 2, 2});
+  EXPECT_FALSE(TJpegDecoding(oneScan).StreamRead());
+  oneScan.resize(oneScan.size() - 40);
+  TJpegDecoding cut(oneScan);
+  EXPECT_THROW(cut.Pixels(), EJPEG);
+}
+
 // An image decoded ahead is taken once, and only by an image loading that
-// very stream; equal bytes elsewhere are decoded again.
+// very stream; equal bytes elsewhere are decoded again. It has its size at
+// once and waits for its pixels when they are first wanted.
 TEST(JpegImage, TakesAnImageDecodedAheadForItsOwnStreamOnce)
 {
   const Bytes& photo = BoardPhoto();
   const Bytes copy = photo;
+  std::promise<TDecodedJpeg> pixels;
   std::vector<TDecodedAhead> decoded;
-  decoded.push_back(TDecodedAhead{photo.data(), photo.size(), TDecodedJpeg{1, 1, 3, {1, 2, 3, 0}}});
+  decoded.push_back(TDecodedAhead{photo.data(), photo.size(), 1, 1, pixels.get_future()});
   const TJpegHandOver handOver(decoded);
 
   TJPEGImage elsewhere;
@@ -129,6 +149,8 @@ TEST(JpegImage, TakesAnImageDecodedAheadForItsOwnStreamOnce)
   TJPEGImage taking;
   taking.LoadFromStream(photo);
   ASSERT_EQ(taking.Width(), 1);
+  ASSERT_EQ(taking.Height(), 1);
+  pixels.set_value(TDecodedJpeg{1, 1, 3, {1, 2, 3, 0}});
   EXPECT_EQ(taking.Bitmap().ScanLine(0)[2], 3);
   TJPEGImage again;
   again.LoadFromStream(photo);
@@ -216,14 +238,21 @@ const std::string PrematureEnd = "Premature end of JPEG data";
 
 class BadJpeg : public testing::TestWithParam<BadInput> {};
 
+// Decoding in two steps raises the same, before any pixel is made: every
+// bad stream here is the progressive photograph's or fails in its header.
 TEST_P(BadJpeg, RaisesEJPEGWithClearMessage)
 {
   const Bytes jpeg = GetParam().make();
-  try {
-    DecodeJpeg(jpeg);
-    FAIL() << "decoded without error";
-  } catch (const EJPEG& e) {
-    EXPECT_EQ(e.Message(), GetParam().message);
+  for (const bool inTwoSteps : {false, true}) {
+    try {
+      if (inTwoSteps)
+        TJpegDecoding{jpeg};
+      else
+        DecodeJpeg(jpeg);
+      ADD_FAILURE() << "decoded without error" << (inTwoSteps ? " in two steps" : "");
+    } catch (const EJPEG& e) {
+      EXPECT_EQ(e.Message(), GetParam().message);
+    }
   }
 }
 
