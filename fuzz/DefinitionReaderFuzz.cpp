@@ -47,14 +47,7 @@ public:
   TStrings* Lines() const { return lines_.get(); }
 
   // A reference kept the library's way: cleared when the buddy dies.
-  void SetBuddy(TFuzzItem* value)
-  {
-    if (buddy_ != nullptr)
-      buddy_->RemoveFreeNotification(this);
-    buddy_ = value;
-    if (buddy_ != nullptr)
-      buddy_->FreeNotification(this);
-  }
+  void SetBuddy(TFuzzItem* value) { ReplaceReference(buddy_, value); }
 
   TNotifyEvent OnClick;
 
