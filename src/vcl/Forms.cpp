@@ -186,7 +186,7 @@ void TCustomForm::FitToChildren()
 
 int TCustomForm::MenuHeight() const
 {
-  return menu_ != nullptr ? MenuBarHeight : 0;
+  return menu_ != nullptr ? menu_bar_height_ : 0;
 }
 
 bool TCustomForm::Showing() const

@@ -157,6 +157,9 @@ private:
   TPosition position_ = poDesigned;
   TWindowState window_state_ = wsNormal;
   TMainMenu* menu_ = nullptr;
+  // The native menu bar's height: the frame table's, or more where the
+  // style's items need more.
+  int menu_bar_height_ = MenuBarHeight;
   TWinControl* active_control_ = nullptr;
   TWinControl* focus_return_ = nullptr;
   TWinControl* focused_control_ = nullptr;

@@ -28,11 +28,6 @@ QMenuBar* MenuBarOf(QWidget* window)
   return window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-int NativeMenuBarHeight(QWidget* window)
-{
-  return MenuBarOf(window) != nullptr ? MenuBarHeight : 0;
-}
-
 // A Wayland client neither places its top-level windows nor learns where
 // they are: the compositor does both.
 bool PlatformPlacesWindows()
@@ -104,12 +99,14 @@ void TCustomForm::MenuChanged()
   } else {
     if (bar == nullptr) {
       bar = new QMenuBar(window);
-      // As high as the frame table says, whatever the style would like, so
-      // that the client area below it is the model's.
-      bar->setFixedHeight(MenuBarHeight);
       static_cast<QVBoxLayout*>(window->layout())->setMenuBar(bar);
     }
     FillMenuBar(bar, menu_);
+    // As high as the frame table says, so that the client area is the
+    // model's; higher where the style's items need it (qt6ct, GTK themes),
+    // or the bar would hide them, and the model's client area gives way.
+    menu_bar_height_ = std::max(MenuBarHeight, bar->sizeHint().height());
+    bar->setFixedHeight(menu_bar_height_);
   }
   SyncNativeBounds();
 }
@@ -132,7 +129,7 @@ void TCustomForm::SyncNativeBounds()
   const bool systemPlaces = (position_ == poDefault || position_ == poDefaultPosOnly) && !shown_once_;
   if (!systemPlaces && PlatformPlacesWindows())
     window->move(Left(), Top());
-  window->resize(ClientWidth(), ClientHeight() + NativeMenuBarHeight(window));
+  window->resize(ClientWidth(), ClientHeight() + MenuHeight());
 }
 
 void TCustomForm::NativeMovedOrResized(int left, int top, int clientWidth, int clientHeight)

@@ -42,6 +42,39 @@ TEST_P(FormGeometry, ClientAreaIsTheOuterSizeLessTheFrame)
   EXPECT_EQ(form.ClientHeight(), 118 - MenuBarHeight) << "a menu bar takes client height";
 }
 
+// A style whose menu items need more than the frame table's bar height (as
+// qt6ct's and GTK's themes do) gets a bar that shows them, and the client
+// area gives way.
+TEST(MenuBar, IsAsHighAsItsItemsNeedAndTheClientAreaGivesWay)
+{
+  const QFont usual = QApplication::font();
+  QFont large = usual;
+  large.setPixelSize(2 * MenuBarHeight);
+  QApplication::setFont(large);
+  TForm form(nullptr);
+  TMainMenu menu(nullptr);
+  auto* file = new TMenuItem(&menu);
+  file->SetCaption("&File");
+  menu.Items()->Add(file);
+  form.SetMenu(&menu);
+  form.SetClientHeight(200);
+  form.Show();
+  QApplication::processEvents();
+  const QMenuBar* bar = form.Native()->Window()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  const QRect item = bar->actionGeometry(bar->actions().value(0));
+  const int barHeight = bar->height();
+  const int chrome = form.Height() - form.ClientHeight();
+  form.Hide();
+  QApplication::setFont(usual);
+
+  EXPECT_FALSE(item.isEmpty()) << "the item shows";
+  EXPECT_GE(barHeight, item.height());
+  EXPECT_GT(barHeight, MenuBarHeight);
+  const TFrameMetrics frame = FrameMetrics(form.BorderStyle());
+  EXPECT_EQ(chrome, frame.caption + 2 * frame.border + barHeight);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BorderStyles, FormGeometry, ::testing::Values(bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin));
 
