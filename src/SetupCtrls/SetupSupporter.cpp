@@ -158,6 +158,10 @@ void TSetupSupporter::RunSetup()
   }
   FShowHelpPending = true;
   UpdateTimer();
+  // Made once the timer runs, so that the tick comes no later for it and
+  // only has to show the window. The host's card handler may have freed it.
+  if (FHelpForm != nullptr)
+    FHelpForm->HandleNeeded();
 }
 
 void TSetupSupporter::BuildHeader(TCustomForm* mainForm)
@@ -209,9 +213,6 @@ void TSetupSupporter::BuildHelpForm(TCustomForm* mainForm)
   start->SetLeft((FHelpForm->ClientWidth() - start->Width()) / 2);
   start->SetAnchors({akBottom});
   ScaleToScreen(FHelpForm);
-  // Its window is made now, while the program idles, so that the tick that
-  // opens it only has to show it.
-  FHelpForm->HandleNeeded();
 }
 
 // Larger screens get a proportionally larger help window; fonts stay. The

@@ -4,18 +4,50 @@
 
 #include "vcl/qt/Native.h"
 
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cmath>
 
 namespace {
 
-QTextEdit* EditorOf(const TRichEdit& edit)
+// A text loaded while the editor is hidden is laid out and drawn once, off
+// screen, at the loop's next pass: its window then opens without that wait.
+class TRichEditor : public QTextEdit {
+public:
+  TRichEditor()
+  {
+    prepare_.setSingleShot(true);
+    QObject::connect(&prepare_, &QTimer::timeout, this, [this] { DrawOffScreen(); });
+  }
+
+  void PrepareWhileHidden()
+  {
+    if (!isVisible())
+      prepare_.start(0);
+  }
+
+private:
+  void DrawOffScreen()
+  {
+    if (isVisible())
+      return;
+    const qreal ratio = devicePixelRatioF();
+    QImage scratch(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    render(&scratch);
+  }
+
+  QTimer prepare_;
+};
+
+TRichEditor* EditorOf(const TRichEdit& edit)
 {
-  return static_cast<QTextEdit*>(edit.Native()->Window());
+  return static_cast<TRichEditor*>(edit.Native()->Window());
 }
 
 // A run without a font of its own shows in the control's.
@@ -83,7 +115,7 @@ TRtfParagraph ParagraphOf(const QTextBlock& block, const TRtfFormat& fallback)
 
 TNativeWindowPtr TRichEdit::CreateNative()
 {
-  auto editor = std::make_unique<QTextEdit>();
+  auto editor = std::make_unique<TRichEditor>();
   QObject::connect(editor.get(), &QTextEdit::textChanged, editor.get(), [this] { NativeTextChanged(); });
   return MakeNativeWindow(this, std::move(editor));
 }
@@ -106,6 +138,7 @@ void TRichEdit::ShowLines()
   }
   // A newly loaded text is read from its beginning.
   EditorOf(*this)->moveCursor(QTextCursor::Start);
+  EditorOf(*this)->PrepareWhileHidden();
 }
 
 void TRichEdit::TakeNativeLines()

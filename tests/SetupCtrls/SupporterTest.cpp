@@ -108,6 +108,7 @@ TEST_F(SupporterTest, TheMainFormsSetup)
   EXPECT_FALSE(sup->TechForm()->Visible());
   EXPECT_TRUE(sup->ShowHelpPending());
   EXPECT_TRUE(TimerRunning());
+  EXPECT_TRUE(sup->HelpForm()->HandleAllocated()) << "the tick only has to show it";
 
   Tick();
   EXPECT_TRUE(sup->HelpForm()->Visible());

@@ -3,6 +3,7 @@
 #include "vcl/Forms.h"
 #include "vcl/qt/Native.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -256,6 +257,22 @@ TEST_F(RichEdit, BackgroundShowsTheControlsColour)
   EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 3), QColor(221, 221, 221));
   EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_TRUE(editor->isReadOnly());
+}
+
+TEST(RichEditWhileHidden, LaysItsTextOutBeforeItsWindowShows)
+{
+  TForm form(nullptr);
+  auto* edit = Make<TRichEdit>(&form, "HelpRich");
+  edit->SetBounds(0, 0, 120, 40);
+  edit->SetScrollBars(ssVertical);
+  for (int line = 0; line < 20; ++line)
+    edit->Lines()->Add("line " + std::to_string(line));
+  form.HandleNeeded();
+  const QScrollBar* scrollBar = static_cast<QTextEdit*>(edit->Native()->Window())->verticalScrollBar();
+  QCoreApplication::processEvents();
+  EXPECT_GT(scrollBar->maximum(), 0) << "the text's height is known";
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(edit->Native()->Window()->isVisible());
 }
 
 } // namespace
