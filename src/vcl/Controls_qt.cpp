@@ -382,7 +382,6 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event)
 // graphic child that had it.
 void TSurfaceWidget::focusInEvent(QFocusEvent* event)
 {
-  QWidget::focusInEvent(event);
   if (control_ == nullptr)
     return;
   TWinControl* control = control_;
@@ -393,7 +392,22 @@ void TSurfaceWidget::focusInEvent(QFocusEvent* event)
       control->StepGraphicFocus(reason == Qt::TabFocusReason ? 1 : -1, false);
     }
   });
+  UpdateFocusCue();
   AnnounceGraphicFocus();
+}
+
+void TSurfaceWidget::focusOutEvent(QFocusEvent*)
+{
+  UpdateFocusCue();
+}
+
+// Only the cue shows the focus. Qt's own handlers would repaint the whole
+// surface, every pixel of a maximised window, whenever its window is
+// activated or left.
+void TSurfaceWidget::UpdateFocusCue()
+{
+  if (control_ != nullptr && control_->FocusedGraphic() != nullptr)
+    control_->InvalidateRect(control_->FocusedGraphic()->BoundsRect());
 }
 
 void TSurfaceWidget::AnnounceGraphicFocus()

@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -255,6 +257,37 @@ TEST_F(KeyboardTest, TheFocusCueFollowsThePaletteAndTheMouseTakesItAway)
   EXPECT_EQ(Focused(), "none");
   EXPECT_EQ(Surface()->grab().toImage(), unfocused);
   SetClassicSystemColors(true);
+}
+
+// Records the area painted on a widget.
+class PaintedArea : public QObject {
+public:
+  explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+  QRegion area;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint)
+      area += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+TEST_F(KeyboardTest, TheFocusLeavingAndComingBackRepaintsOnlyTheCue)
+{
+  const TBoardHighlight* filter = form->FilterHighlight;
+  form->BoardImage1->SetFocusedGraphic(form->FilterHighlight);
+  QCoreApplication::processEvents();
+  PaintedArea painted(Surface());
+  const QRegion cue(filter->Left(), filter->Top(), filter->Width(), filter->Height());
+  Surface()->clearFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted.area, cue) << "the cue goes";
+  painted.area = {};
+  Surface()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted.area, cue) << "the cue comes back";
 }
 
 // A screen reader may ask about a window while it is still being built, and

@@ -111,11 +111,13 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
 private:
   bool PressGraphicKey(const QKeyEvent& key);
+  void UpdateFocusCue();
   TWinControl* control_;
   bool announcing_ = false;
 };
