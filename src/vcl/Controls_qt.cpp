@@ -14,11 +14,15 @@
 #include <QPainter>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 QColor ToQColor(TColor color)
 {
@@ -273,6 +277,26 @@ QImage* DirectPixels(QPainter& painter, const QWidget& widget)
   return image->rect().contains(area) ? image : nullptr;
 }
 
+// A window's pixels are fresh memory after each resize, and writing them
+// maps one page per fault; mapping the rows a paint covers in one call
+// first costs a fraction of that. Kernels without the call refuse it.
+void MapRowsAhead(QPainter& painter, const QRegion& region)
+{
+#ifdef MADV_POPULATE_WRITE
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image)
+    return;
+  const auto* image = static_cast<const QImage*>(device);
+  const QRect rows = painter.deviceTransform().mapRect(region.boundingRect()).intersected(image->rect());
+  if (rows.isEmpty())
+    return;
+  const auto pageMask = ~(static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)) - 1);
+  const auto first = reinterpret_cast<std::uintptr_t>(image->constScanLine(rows.top())) & pageMask;
+  const auto end = reinterpret_cast<std::uintptr_t>(image->constScanLine(rows.bottom())) + image->bytesPerLine();
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 // The layer's pixels carry their fourth byte as the library leaves it,
 // mostly 0; Qt reads it as alpha wherever the window has an alpha channel
 // (Wayland's buffers), so every pixel handed to Qt is made opaque.
@@ -364,6 +388,7 @@ void TSurfaceWidget::paintEvent(QPaintEvent* event)
   QPainter painter(this);
   QImage* direct = DirectPixels(painter, *this);
   const QRegion region = event->region().intersected(rect());
+  MapRowsAhead(painter, region);
   Guarded(control, [&] {
     if (direct != nullptr)
       PaintDirectly(*control, *direct, painter.deviceTransform().map(QPoint(0, 0)), region);

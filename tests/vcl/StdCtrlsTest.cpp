@@ -21,8 +21,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <tuple>
+
+#include <linux/perf_event.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -553,6 +560,104 @@ TEST(Surface, EveryPixelHandedToQtIsOpaque)
         translucent += qAlpha(image.pixel(x, y)) != 255 ? 1 : 0;
     EXPECT_EQ(translucent, 0) << c.path;
     EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::yellow)) << c.path;
+  }
+}
+
+std::size_t PageSize()
+{
+  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Pixels on pages that are not mapped yet, as a window's are after a resize.
+class FreshPixels {
+public:
+  FreshPixels(int width, int height)
+      : width_(width),
+        height_(height),
+        size_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4),
+        data_(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+  {}
+  ~FreshPixels() { munmap(data_, size_); }
+  FreshPixels(const FreshPixels&) = delete;
+  FreshPixels& operator=(const FreshPixels&) = delete;
+
+  void* Data() const { return data_; }
+  QImage Image() const { return {static_cast<uchar*>(data_), width_, height_, width_ * 4, QImage::Format_RGB32}; }
+  std::uint64_t Pages() const { return (size_ + PageSize() - 1) / PageSize(); }
+
+private:
+  int width_;
+  int height_;
+  std::size_t size_;
+  void* data_;
+};
+
+bool KernelMapsPagesOnRequest()
+{
+  const FreshPixels probe(1024, 1);
+  return madvise(probe.Data(), PageSize(), MADV_POPULATE_WRITE) == 0;
+}
+
+// The page faults this thread takes from its construction on, where the
+// kernel lets a process count its own.
+class PageFaultCount {
+public:
+  PageFaultCount()
+  {
+    perf_event_attr attributes{};
+    attributes.type = PERF_TYPE_SOFTWARE;
+    attributes.size = sizeof attributes;
+    attributes.config = PERF_COUNT_SW_PAGE_FAULTS;
+    attributes.exclude_kernel = 1;
+    attributes.exclude_hv = 1;
+    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attributes, 0, -1, -1, 0));
+  }
+  ~PageFaultCount()
+  {
+    if (fd_ >= 0)
+      close(fd_);
+  }
+  PageFaultCount(const PageFaultCount&) = delete;
+  PageFaultCount& operator=(const PageFaultCount&) = delete;
+
+  bool Available() const { return fd_ >= 0; }
+  std::uint64_t Value() const
+  {
+    std::uint64_t value = 0;
+    return read(fd_, &value, sizeof value) == sizeof value ? value : 0;
+  }
+
+private:
+  int fd_ = -1;
+};
+
+// Straight into the window, and scaled at a high density, which draws
+// through buffers of its own.
+TEST(Surface, AFirstPaintOntoFreshPixelsMapsThemWithoutAFaultPerPage)
+{
+  if (!KernelMapsPagesOnRequest())
+    GTEST_SKIP() << "this kernel maps pages only as they are written";
+  TForm form(nullptr);
+  form.SetClientWidth(640);
+  form.SetClientHeight(440);
+  auto* panel = new TPanel(&form);
+  panel->SetBounds(0, 0, 600, 400);
+  panel->SetColor(clYellow);
+  panel->SetParent(&form);
+  ShowPainted(form);
+  for (const int ratio : {1, 2}) {
+    const FreshPixels pixels(600 * ratio, 400 * ratio);
+    QImage image = pixels.Image();
+    image.setDevicePixelRatio(ratio);
+
+    const PageFaultCount faults;
+    if (!faults.Available())
+      GTEST_SKIP() << "this kernel does not let the test count its page faults";
+    panel->Native()->Client()->render(&image);
+    const std::uint64_t taken = faults.Value();
+
+    EXPECT_EQ(image.pixelColor(300 * ratio, 200 * ratio), QColor(Qt::yellow)) << "at " << ratio;
+    EXPECT_LT(taken, pixels.Pages()) << "at " << ratio << ", the window's pages were mapped one fault at a time";
   }
 }
 
