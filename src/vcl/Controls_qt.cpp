@@ -259,15 +259,21 @@ TSurfaceWidget::TSurfaceWidget(TWinControl* control, QWidget* parent) : QWidget(
 
 namespace {
 
+// The image a painter draws on, when it draws on one.
+QImage* PaintedImage(QPainter& painter)
+{
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  return device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
 // The pixels a paint on the widget lands on, when they can be written
 // directly: 32-bit, blue first, one pixel per unit, and the whole widget
 // inside.
 QImage* DirectPixels(QPainter& painter, const QWidget& widget)
 {
-  QPaintDevice* device = painter.paintEngine()->paintDevice();
-  if (device == nullptr || device->devType() != QInternal::Image)
+  QImage* image = PaintedImage(painter);
+  if (image == nullptr)
     return nullptr;
-  auto* image = static_cast<QImage*>(device);
   const QTransform& transform = painter.deviceTransform();
   const bool layout = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
   if (!layout || image->devicePixelRatio() != 1.0 || transform.type() > QTransform::TxTranslate ||
@@ -283,14 +289,13 @@ QImage* DirectPixels(QPainter& painter, const QWidget& widget)
 void MapRowsAhead(QPainter& painter, const QRegion& region)
 {
 #ifdef MADV_POPULATE_WRITE
-  QPaintDevice* device = painter.paintEngine()->paintDevice();
-  if (device == nullptr || device->devType() != QInternal::Image)
+  const QImage* image = PaintedImage(painter);
+  if (image == nullptr)
     return;
-  const auto* image = static_cast<const QImage*>(device);
   const QRect rows = painter.deviceTransform().mapRect(region.boundingRect()).intersected(image->rect());
   if (rows.isEmpty())
     return;
-  const auto pageMask = ~(static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)) - 1);
+  static const auto pageMask = ~(static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)) - 1);
   const auto first = reinterpret_cast<std::uintptr_t>(image->constScanLine(rows.top())) & pageMask;
   const auto end = reinterpret_cast<std::uintptr_t>(image->constScanLine(rows.bottom())) + image->bytesPerLine();
   madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
@@ -431,8 +436,10 @@ void TSurfaceWidget::focusOutEvent(QFocusEvent*)
 // activated or left.
 void TSurfaceWidget::UpdateFocusCue()
 {
-  if (control_ != nullptr && control_->FocusedGraphic() != nullptr)
-    control_->InvalidateRect(control_->FocusedGraphic()->BoundsRect());
+  if (control_ == nullptr)
+    return;
+  if (const TGraphicControl* focused = control_->FocusedGraphic())
+    control_->InvalidateRect(focused->BoundsRect());
 }
 
 void TSurfaceWidget::AnnounceGraphicFocus()
