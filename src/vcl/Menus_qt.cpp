@@ -13,6 +13,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
+
 struct TMenuItem::Native {
   std::unique_ptr<QAction> action;
   std::unique_ptr<QMenu> submenu;
@@ -86,10 +88,6 @@ void Fill(Shown* shown, TMenu* menu)
       shown->addAction(BuildAction(root->Items(i)));
 }
 
-}
-
-namespace {
-
 // A form's bar lies above the form's client, so a pass that paints the whole
 // window paints the bar after the client's controls, and a menu that their
 // paint changed shows in that pass. Asking for a paint of the bar as well
@@ -108,7 +106,8 @@ public:
     setAttribute(Qt::WA_UpdatesDisabled, true);
     Fill(this, menu);
     setAttribute(Qt::WA_UpdatesDisabled, false);
-    unpainted_ = true;
+    if (std::exchange(unpainted_, true))
+      return;
     // Once the pass is over: one that did not paint the bar leaves it stale.
     QMetaObject::invokeMethod(
         this,
@@ -132,7 +131,7 @@ private:
   bool PaintsTheWindow()
   {
     QPainter probe(this);
-    return probe.paintEngine()->paintDevice() == backingStore()->paintDevice();
+    return probe.isActive() && probe.paintEngine()->paintDevice() == backingStore()->paintDevice();
   }
 
   bool unpainted_ = false;

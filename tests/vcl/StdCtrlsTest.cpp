@@ -683,7 +683,8 @@ private:
 bool WindowShowsTheBarAsItIs(QMenuBar* bar)
 {
   const QImage& store = *static_cast<QImage*>(bar->backingStore()->paintDevice());
-  const QRect area(bar->mapTo(bar->window(), QPoint(0, 0)), bar->size());
+  const qreal ratio = store.devicePixelRatio();
+  const QRect area(bar->mapTo(bar->window(), QPoint(0, 0)) * ratio, bar->size() * ratio);
   return store.copy(area).convertToFormat(QImage::Format_RGB32) ==
       bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
