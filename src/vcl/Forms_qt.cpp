@@ -98,7 +98,7 @@ void TCustomForm::MenuChanged()
     delete bar;
   } else {
     if (bar == nullptr) {
-      bar = new QMenuBar(window);
+      bar = NewMenuBar(window);
       static_cast<QVBoxLayout*>(window->layout())->setMenuBar(bar);
     }
     FillMenuBar(bar, menu_);

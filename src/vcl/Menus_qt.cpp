@@ -1,12 +1,19 @@
 // Menu items as Qt actions and menus.
 
+#include "vcl/Controls.h"
 #include "vcl/Menus.h"
 
 #include "vcl/qt/Native.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <utility>
 
 struct TMenuItem::Native {
   std::unique_ptr<QAction> action;
@@ -81,11 +88,65 @@ void Fill(Shown* shown, TMenu* menu)
       shown->addAction(BuildAction(root->Items(i)));
 }
 
+// A form's bar lies above the form's client, so a pass that paints the whole
+// window paints the bar after the client's controls, and a menu that their
+// paint changed shows in that pass. Asking for a paint of the bar as well
+// would cost a second pass, which under X11 first waits for the server to
+// take the frame just sent.
+class FormMenuBar : public QMenuBar {
+public:
+  using QMenuBar::QMenuBar;
+
+  void Refill(TMenu* menu)
+  {
+    if (!PaintInProgress()) {
+      Fill(this, menu);
+      return;
+    }
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    Fill(this, menu);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (std::exchange(unpainted_, true))
+      return;
+    // Once the pass is over: one that did not paint the bar leaves it stale.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (unpainted_)
+            update();
+        },
+        Qt::QueuedConnection);
+  }
+
+protected:
+  void paintEvent(QPaintEvent* event) override
+  {
+    if (unpainted_ && PaintsTheWindow() && (QRegion(rect()) - event->region()).isEmpty())
+      unpainted_ = false;
+    QMenuBar::paintEvent(event);
+  }
+
+private:
+  // Not a grab or a render into other pixels.
+  bool PaintsTheWindow()
+  {
+    QPainter probe(this);
+    return probe.isActive() && probe.paintEngine()->paintDevice() == backingStore()->paintDevice();
+  }
+
+  bool unpainted_ = false;
+};
+
+}
+
+QMenuBar* NewMenuBar(QWidget* window)
+{
+  return new FormMenuBar(window);
 }
 
 void FillMenuBar(QMenuBar* bar, TMenu* menu)
 {
-  Fill(bar, menu);
+  static_cast<FormMenuBar*>(bar)->Refill(menu);
 }
 
 struct TPopupMenu::Native {

@@ -3,6 +3,7 @@
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 #include "vcl/Windows.h"
 #include "vcl/qt/Native.h"
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -630,6 +632,103 @@ public:
 private:
   int fd_ = -1;
 };
+
+// Adds an item to a menu at its next paint, as controls that list themselves
+// in their form's menu do.
+class MenuListingControl : public TGraphicControl {
+public:
+  MenuListingControl(TForm& form, TMenu& menu) : TGraphicControl(&form), menu_(menu)
+  {
+    SetBounds(10, 10, 40, 20);
+    SetParent(&form);
+  }
+  void ListAtNextPaint(const std::string& caption) { caption_ = caption; }
+  void Paint() override
+  {
+    if (caption_.empty())
+      return;
+    auto* item = new TMenuItem(&menu_);
+    item->SetCaption(caption_);
+    menu_.Items()->Add(item);
+    caption_.clear();
+    if (AfterListing)
+      AfterListing();
+  }
+  std::function<void()> AfterListing;
+
+private:
+  TMenu& menu_;
+  std::string caption_;
+};
+
+// Counts the paint events a widget receives.
+class PaintEvents : public QObject {
+public:
+  explicit PaintEvents(QWidget* widget) { widget->installEventFilter(this); }
+  int Count() const { return count_; }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    count_ += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+
+private:
+  int count_ = 0;
+};
+
+// Whether the window's pixels under the bar are what the bar, with the items
+// it has now, paints.
+bool WindowShowsTheBarAsItIs(QMenuBar* bar)
+{
+  const QImage& store = *static_cast<QImage*>(bar->backingStore()->paintDevice());
+  const qreal ratio = store.devicePixelRatio();
+  const QRect area(bar->mapTo(bar->window(), QPoint(0, 0)) * ratio, bar->size() * ratio);
+  return store.copy(area).convertToFormat(QImage::Format_RGB32) ==
+      bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A window's first paint paints its bar after its client, so an item that a
+// control adds while it paints shows in that same pass; one more pass for
+// the bar would make the window system take a second frame.
+TEST(MenuBar, AnItemAddedWhileTheWindowPaintsShowsWithoutAPassOfItsOwn)
+{
+  TForm form(nullptr);
+  auto* menu = new TMainMenu(&form);
+  auto* file = new TMenuItem(&form);
+  file->SetCaption("&File");
+  menu->Items()->Add(file);
+  form.SetMenu(menu);
+  auto* control = new MenuListingControl(form, *menu);
+  control->ListAtNextPaint("&Settings");
+  form.HandleNeeded();
+  auto* bar = NativeOf(&form)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  const PaintEvents barPaints(bar);
+
+  ShowPainted(form);
+  QTest::qWait(50);
+  EXPECT_EQ(barPaints.Count(), 1);
+  EXPECT_EQ(bar->actions().size(), 2);
+  EXPECT_TRUE(WindowShowsTheBarAsItIs(bar)) << "the first frame shows the added item";
+
+  // A later paint of the client alone does not cover the bar: the bar
+  // paints again on its own.
+  const int before = barPaints.Count();
+  control->ListAtNextPaint("&Options");
+  control->Invalidate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return barPaints.Count() > before; }));
+  EXPECT_EQ(bar->actions().size(), 3);
+  EXPECT_TRUE(WindowShowsTheBarAsItIs(bar));
+
+  // Nor does a grab of the bar meanwhile, which paints it elsewhere.
+  control->AfterListing = [bar] { bar->grab(); };
+  control->ListAtNextPaint("&Calibration");
+  control->Invalidate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->actions().size() == 4; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return WindowShowsTheBarAsItIs(bar); }));
+}
 
 // Straight into the window, and scaled at a high density, which draws
 // through buffers of its own.

@@ -124,6 +124,8 @@ private:
 
 class QMenuBar;
 class TMenu;
+// A form's menu bar, and the menu it shows.
+QMenuBar* NewMenuBar(QWidget* window);
 void FillMenuBar(QMenuBar* bar, TMenu* menu);
 
 // The control the pointer is over at a screen point on `widget`: a graphic
