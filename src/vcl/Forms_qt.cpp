@@ -338,6 +338,7 @@ protected:
     case QEvent::MouseMove:
     case QEvent::Enter:
     case QEvent::Leave:
+      NotePointer(*event);
       if (Application != nullptr)
         Guarded(Application, [] { Application->UpdateMouseControl(); });
       break;
@@ -509,7 +510,10 @@ void TApplication::Idle()
   {
     TFlagScope idling(in_idle_);
     Guarded(this, [&] {
-      UpdateMouseControl();
+      // A pointer whose place the events have not told is over no window
+      // of the program's yet: its enter event will tell.
+      if (CursorPosKnownWithoutAsking())
+        UpdateMouseControl();
       if (OnIdle)
         OnIdle(this, done);
     });

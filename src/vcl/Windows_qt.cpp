@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QTimerEvent>
 
 #include <map>
@@ -21,6 +23,15 @@ bool& TimersRefused()
 std::optional<TPoint>& CursorOverride()
 {
   static std::optional<TPoint> point;
+  return point;
+}
+
+// Where Qt's mouse events last put the pointer. Over the program's windows
+// they report every move, to the application's filters even where no widget
+// tracks the mouse; once the pointer has left a window they tell nothing.
+std::optional<QPoint>& PointerFromEvents()
+{
+  static std::optional<QPoint> point;
   return point;
 }
 
@@ -127,9 +138,25 @@ bool GetCursorPos(TPoint* point)
     *point = *CursorOverride();
     return true;
   }
-  const QPoint at = QCursor::pos();
+  // Asking the window system is a round trip, which waits while the server
+  // is busy: right after a window's first frame, for 20 ms under Xvfb.
+  const QPoint at = PointerFromEvents() ? *PointerFromEvents() : QCursor::pos();
   *point = Point(at.x(), at.y());
   return true;
+}
+
+bool CursorPosKnownWithoutAsking()
+{
+  return CursorOverride() || PointerFromEvents();
+}
+
+void NotePointer(const QEvent& event)
+{
+  const auto* pointing = dynamic_cast<const QSinglePointEvent*>(&event);
+  if (pointing != nullptr && (event.type() == QEvent::MouseMove || event.type() == QEvent::Enter))
+    PointerFromEvents() = pointing->globalPosition().toPoint();
+  else
+    PointerFromEvents().reset();
 }
 
 void SetCursorPosOverride(const TPoint* point)

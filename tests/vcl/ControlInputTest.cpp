@@ -8,7 +8,9 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/Windows.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 
 #include <gmock/gmock.h>
@@ -452,6 +454,32 @@ TEST(MouseEvents, EveryButtonDoubleClicksAndMovesReachTheControlUnderThePointer)
       ElementsAre("Panel move 100,50", "Label move 5,2", "Label down right +right 5,2", "Label up right 5,2",
           "Panel down middle 100,50", "Panel up middle 100,50", "Panel down left 100,50", "Panel up left 100,50",
           "Panel click", "Panel double", "Panel down left double 100,50", "Panel up left 100,50"));
+}
+
+// Over the program's windows the cursor is where Qt's mouse events put it:
+// asking the window system instead is a round trip, which waits while the
+// server is busy. Once the pointer has left, the window system is asked.
+TEST(MouseEvents, TheCursorIsWhereTheLastMoveOrEnterPutItUntilALeave)
+{
+  TForm form(nullptr);
+  form.Show();
+  QWidget* client = form.Native()->Client();
+  QCursor::setPos(3, 4);
+  const QPoint system = QCursor::pos();
+  const auto cursor = [] {
+    TPoint at;
+    GetCursorPos(&at);
+    return QPoint(at.X, at.Y);
+  };
+
+  SendMouse(client, QEvent::MouseMove, Qt::NoButton, QPoint(40, 30));
+  EXPECT_EQ(cursor(), client->mapToGlobal(QPoint(40, 30)));
+  QEnterEvent enter(QPointF(7, 9), QPointF(7, 9), client->mapToGlobal(QPointF(7, 9)));
+  QApplication::sendEvent(client, &enter);
+  EXPECT_EQ(cursor(), client->mapToGlobal(QPoint(7, 9)));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(client, &leave);
+  EXPECT_EQ(cursor(), system);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
+#include <QEnterEvent>
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
@@ -368,6 +370,31 @@ TEST(Application, OnIdleRunsWhenTheQueueEmpties)
   QueueEmptied();
   Application->OnIdle = nullptr;
   EXPECT_EQ(idler.calls, 1);
+}
+
+// Until Qt's events tell where the pointer is, it is over no window of the
+// program's: idle time asks the window system nothing, which would be a
+// round trip, and the enter event of a window that opens under the pointer
+// tells.
+TEST(Application, IdleTimeTakesThePointerFromTheEventsOnly)
+{
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 320, 240);
+  form.Show();
+  QWidget* client = form.Native()->Client();
+  const QPoint over = client->mapToGlobal(QPoint(50, 50));
+  QCursor::setPos(over);
+  ASSERT_EQ(QCursor::pos(), over) << "the window system's pointer is over the form";
+
+  QueueEmptied();
+  EXPECT_EQ(Application->MouseControl(), nullptr);
+  QEnterEvent enter(QPointF(50, 50), QPointF(50, 50), over);
+  QApplication::sendEvent(client, &enter);
+  EXPECT_EQ(Application->MouseControl(), &form);
+
+  QCursor::setPos(0, 0);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(client, &leave);
 }
 
 TEST_P(IdleFaults, AnEntryThatFailsAtIdleIsReportedAndIdleRunsAgain)

@@ -122,6 +122,12 @@ private:
   bool announcing_ = false;
 };
 
+// Tells GetCursorPos where a mouse move or an enter put the pointer, or
+// that a leave took it where the events no longer tell.
+void NotePointer(const QEvent& event);
+// Whether GetCursorPos answers without a round trip to the window system.
+bool CursorPosKnownWithoutAsking();
+
 class QMenuBar;
 class TMenu;
 // A form's menu bar, and the menu it shows.
