@@ -29,10 +29,18 @@ std::optional<TPoint>& CursorOverride()
 // Where Qt's mouse events last put the pointer. Over the program's windows
 // they report every move, to the application's filters even where no widget
 // tracks the mouse; once the pointer has left a window they tell nothing.
-std::optional<QPoint>& PointerFromEvents()
+std::optional<TPoint>& PointerFromEvents()
 {
-  static std::optional<QPoint> point;
+  static std::optional<TPoint> point;
   return point;
+}
+
+// The cursor's place where it is known without asking the window system,
+// which is a round trip and waits while the server is busy: right after a
+// window's first frame, for 20 ms under Xvfb.
+std::optional<TPoint> KnownCursorPos()
+{
+  return CursorOverride() ? CursorOverride() : PointerFromEvents();
 }
 
 // A window that only receives messages: posted ones and its timers.
@@ -134,29 +142,29 @@ void SetTimersRefused(bool refused)
 
 bool GetCursorPos(TPoint* point)
 {
-  if (CursorOverride()) {
-    *point = *CursorOverride();
+  if (const std::optional<TPoint> known = KnownCursorPos()) {
+    *point = *known;
     return true;
   }
-  // Asking the window system is a round trip, which waits while the server
-  // is busy: right after a window's first frame, for 20 ms under Xvfb.
-  const QPoint at = PointerFromEvents() ? *PointerFromEvents() : QCursor::pos();
+  const QPoint at = QCursor::pos();
   *point = Point(at.x(), at.y());
   return true;
 }
 
 bool CursorPosKnownWithoutAsking()
 {
-  return CursorOverride() || PointerFromEvents();
+  return KnownCursorPos().has_value();
 }
 
 void NotePointer(const QEvent& event)
 {
   const auto* pointing = dynamic_cast<const QSinglePointEvent*>(&event);
-  if (pointing != nullptr && (event.type() == QEvent::MouseMove || event.type() == QEvent::Enter))
-    PointerFromEvents() = pointing->globalPosition().toPoint();
-  else
+  if (pointing != nullptr && (event.type() == QEvent::MouseMove || event.type() == QEvent::Enter)) {
+    const QPoint at = pointing->globalPosition().toPoint();
+    PointerFromEvents() = Point(at.x(), at.y());
+  } else {
     PointerFromEvents().reset();
+  }
 }
 
 void SetCursorPosOverride(const TPoint* point)
