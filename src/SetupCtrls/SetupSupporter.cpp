@@ -36,9 +36,14 @@ TLabel* AddCentredBoldLabel(TCustomForm* form, const char* name, int points, con
   label->SetName(name);
   label->SetAlign(alTop);
   label->SetAlignment(taCenter);
-  label->Font()->SetSize(points);
-  label->Font()->SetName(font);
-  label->Font()->SetStyle({fsBold});
+  // One change: an auto-sized label measures its caption at every change of
+  // its font, and only the last font is worth measuring.
+  TFont bold;
+  bold.Assign(label->Font());
+  bold.SetSize(points);
+  bold.SetName(font);
+  bold.SetStyle({fsBold});
+  label->Font()->Assign(&bold);
   return label;
 }
 

@@ -178,6 +178,34 @@ TEST_F(SupporterTest, ValuesOutsideAsciiAndRtfSpecialsShowAsTyped)
   EXPECT_NE(sup->HelpText().find("{\\b Caf\\u233? \\{A\\}\\\\B QB-6120(A) Settings Program}"), std::string::npos);
 }
 
+// Each label keeps its font on the form it stands on, and its height is
+// measured in that font, not in one it had on the way.
+TEST_F(SupporterTest, TheTwoBoldLabelsFonts)
+{
+  sup->RunSetup();
+  struct Case {
+    const TLabel* label;
+    const char* name;
+    int points;
+    TColor color;
+  };
+  for (const Case& c : {Case{sup->HeaderLabel(), "Tahoma", 18, clBlack},
+           Case{sup->HelpForm()->HelpLabel, "Verdana", 12, clWindowText}}) {
+    SCOPED_TRACE(c.name);
+    const TFont* font = c.label->Font();
+    EXPECT_EQ(font->Name(), c.name);
+    EXPECT_EQ(font->Size(), c.points);
+    EXPECT_EQ(font->Style(), TFontStyles{fsBold});
+    EXPECT_EQ(font->Color(), c.color);
+    EXPECT_FALSE(c.label->ParentFont());
+    TCanvas measure;
+    measure.Font()->SetName(c.name);
+    measure.Font()->SetSize(c.points);
+    measure.Font()->SetStyle({fsBold});
+    EXPECT_EQ(c.label->Height(), measure.TextHeight(c.label->Caption()));
+  }
+}
+
 TEST_F(SupporterTest, WindowLayoutsBeforeScaling)
 {
   ListCards(1, {"A"});
