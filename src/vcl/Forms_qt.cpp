@@ -332,13 +332,13 @@ TCustomForm* FormFrameAt(const QPoint& point)
 // cursor.
 class TMouseWatcher : public QObject {
 protected:
-  bool eventFilter(QObject*, QEvent* event) override
+  bool eventFilter(QObject* watched, QEvent* event) override
   {
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::Enter:
     case QEvent::Leave:
-      NotePointer(*event);
+      NotePointer(watched, *event);
       if (Application != nullptr)
         Guarded(Application, [] { Application->UpdateMouseControl(); });
       break;
@@ -433,7 +433,7 @@ QPoint CursorPos()
 void TApplication::UpdateMouseControl()
 {
   const QPoint at = CursorPos();
-  QWidget* widget = QApplication::widgetAt(at);
+  QWidget* widget = WidgetAt(at);
   TControl* control = ControlAt(widget, at);
   TCustomForm* frame = control == nullptr && Screen != nullptr ? FormFrameAt(at) : nullptr;
   if (frame != nullptr) {
@@ -456,7 +456,7 @@ void TApplication::UpdateMouseControl()
 void TApplication::UpdateCursor()
 {
   const QPoint at = CursorPos();
-  native_->pointer.Update(QApplication::widgetAt(at), at);
+  native_->pointer.Update(WidgetAt(at), at);
 }
 
 TApplication::~TApplication()

@@ -3,11 +3,14 @@
 #include "vcl/Windows.h"
 #include "vcl/qt/Native.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimerEvent>
+#include <QWidget>
+#include <QWindow>
 
 #include <map>
 #include <optional>
@@ -26,13 +29,21 @@ std::optional<TPoint>& CursorOverride()
   return point;
 }
 
-// Where Qt's mouse events last put the pointer. Over the program's windows
-// they report every move, to the application's filters even where no widget
-// tracks the mouse; once the pointer has left a window they tell nothing.
-std::optional<TPoint>& PointerFromEvents()
+// Where Qt's mouse events last put the pointer, and the window they came to.
+// Over the program's windows they report every move, to the application's
+// filters even where no widget tracks the mouse; once the pointer has left a
+// window they tell nothing.
+struct TPointerFromEvents {
+  TPoint at;
+  // While a button is held the pressed window gets the moves, wherever the
+  // pointer is: the window under it is not known then.
+  QPointer<QWidget> window;
+};
+
+std::optional<TPointerFromEvents>& PointerFromEvents()
 {
-  static std::optional<TPoint> point;
-  return point;
+  static std::optional<TPointerFromEvents> pointer;
+  return pointer;
 }
 
 // The cursor's place where it is known without asking the window system,
@@ -40,7 +51,20 @@ std::optional<TPoint>& PointerFromEvents()
 // window's first frame, for 20 ms under Xvfb.
 std::optional<TPoint> KnownCursorPos()
 {
-  return CursorOverride() ? CursorOverride() : PointerFromEvents();
+  if (CursorOverride())
+    return CursorOverride();
+  if (PointerFromEvents())
+    return PointerFromEvents()->at;
+  return std::nullopt;
+}
+
+QWidget* TopLevelOf(const QObject* receiver)
+{
+  if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+    return widget->window();
+  if (const auto* window = qobject_cast<const QWindow*>(receiver))
+    return QWidget::find(window->winId());
+  return nullptr;
 }
 
 // A window that only receives messages: posted ones and its timers.
@@ -156,15 +180,27 @@ bool CursorPosKnownWithoutAsking()
   return KnownCursorPos().has_value();
 }
 
-void NotePointer(const QEvent& event)
+void NotePointer(const QObject* receiver, const QEvent& event)
 {
   const auto* pointing = dynamic_cast<const QSinglePointEvent*>(&event);
-  if (pointing != nullptr && (event.type() == QEvent::MouseMove || event.type() == QEvent::Enter)) {
-    const QPoint at = pointing->globalPosition().toPoint();
-    PointerFromEvents() = Point(at.x(), at.y());
-  } else {
+  if (pointing == nullptr || (event.type() != QEvent::MouseMove && event.type() != QEvent::Enter)) {
     PointerFromEvents().reset();
+    return;
   }
+  const QPoint at = pointing->globalPosition().toPoint();
+  QWidget* window = pointing->buttons() == Qt::NoButton ? TopLevelOf(receiver) : nullptr;
+  PointerFromEvents() = TPointerFromEvents{Point(at.x(), at.y()), window};
+}
+
+QWidget* WidgetAt(const QPoint& at)
+{
+  const std::optional<TPointerFromEvents>& pointer = PointerFromEvents();
+  QWidget* window = pointer && !CursorOverride() && pointer->at == Point(at.x(), at.y()) ? pointer->window : nullptr;
+  const QPoint local = window != nullptr ? window->mapFromGlobal(at) : QPoint();
+  if (window == nullptr || !window->isVisible() || !window->rect().contains(local))
+    return QApplication::widgetAt(at);
+  QWidget* child = window->childAt(local);
+  return child != nullptr ? child : window;
 }
 
 void SetCursorPosOverride(const TPoint* point)

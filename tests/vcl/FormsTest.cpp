@@ -397,6 +397,42 @@ TEST(Application, IdleTimeTakesThePointerFromTheEventsOnly)
   QApplication::sendEvent(client, &leave);
 }
 
+// The control under the mouse is found in the window that the pointer's
+// events came to: asking the window system which window is at a point is a
+// round trip, which waits while the server is busy. While a button is held
+// the pressed window gets the moves wherever the pointer is, so the window
+// system is asked then, as it is once the pointer has left.
+TEST(Application, TheMouseControlIsFoundInTheWindowTheEventsCameTo)
+{
+  TForm under(nullptr);
+  under.SetBounds(100, 100, 320, 240);
+  under.Show();
+  TForm above(nullptr);
+  above.SetBounds(150, 150, 320, 240);
+  above.Show();
+  QWidget* client = under.Native()->Client();
+  const QPoint local(200, 150);
+  const QPoint over = client->mapToGlobal(local);
+  ASSERT_EQ(QApplication::widgetAt(over)->window(), above.Native()->Window()) << "the window system's answer";
+
+  QEnterEvent enter(local, local, over);
+  QApplication::sendEvent(client, &enter);
+  EXPECT_EQ(Application->MouseControl(), &under);
+  QMouseEvent held(QEvent::MouseMove, local, over, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(client, &held);
+  EXPECT_EQ(Application->MouseControl(), &above);
+  QMouseEvent move(QEvent::MouseMove, local, over, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(client, &move);
+  EXPECT_EQ(Application->MouseControl(), &under);
+
+  QCursor::setPos(over);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(client, &leave);
+  EXPECT_EQ(Application->MouseControl(), &above);
+  QCursor::setPos(0, 0);
+  QApplication::sendEvent(client, &leave);
+}
+
 TEST_P(IdleFaults, AnEntryThatFailsAtIdleIsReportedAndIdleRunsAgain)
 {
   struct Host {

@@ -122,9 +122,14 @@ private:
   bool announcing_ = false;
 };
 
-// Tells GetCursorPos where a mouse move or an enter put the pointer, or
-// that a leave took it where the events no longer tell.
-void NotePointer(const QEvent& event);
+// Tells GetCursorPos where a mouse move or an enter put the pointer, and
+// WidgetAt the window it came to; or that a leave took it where the events
+// no longer tell.
+void NotePointer(const QObject* receiver, const QEvent& event);
+// The widget under a point of the screen. Where the last pointer event put
+// the pointer, found in the window that event came to; elsewhere the window
+// system is asked, a round trip that waits while the server is busy.
+QWidget* WidgetAt(const QPoint& at);
 // Whether GetCursorPos answers without a round trip to the window system.
 bool CursorPosKnownWithoutAsking();
 
