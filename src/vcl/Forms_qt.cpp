@@ -295,14 +295,10 @@ TRect TCustomForm::WindowRect() const
 
 namespace {
 
-TCustomForm* FormOf(QWindow* window)
+TCustomForm* FormOf(const QWindow* window)
 {
-  if (window == nullptr)
-    return nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->windowHandle() == window)
-      return dynamic_cast<TCustomForm*>(TNativeWindow::ControlOf(widget));
-  return nullptr;
+  const QWidget* widget = WidgetOfWindow(window);
+  return widget != nullptr ? dynamic_cast<TCustomForm*>(TNativeWindow::ControlOf(widget)) : nullptr;
 }
 
 // The form whose window frame holds the point, where the window system draws

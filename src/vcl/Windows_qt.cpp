@@ -62,9 +62,7 @@ QWidget* TopLevelOf(const QObject* receiver)
 {
   if (const auto* widget = qobject_cast<const QWidget*>(receiver))
     return widget->window();
-  if (const auto* window = qobject_cast<const QWindow*>(receiver))
-    return QWidget::find(window->winId());
-  return nullptr;
+  return WidgetOfWindow(qobject_cast<const QWindow*>(receiver));
 }
 
 // A window that only receives messages: posted ones and its timers.
@@ -178,6 +176,16 @@ bool GetCursorPos(TPoint* point)
 bool CursorPosKnownWithoutAsking()
 {
   return KnownCursorPos().has_value();
+}
+
+QWidget* WidgetOfWindow(const QWindow* window)
+{
+  if (window == nullptr)
+    return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->windowHandle() == window)
+      return widget;
+  return nullptr;
 }
 
 void NotePointer(const QObject* receiver, const QEvent& event)

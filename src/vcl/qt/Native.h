@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -122,6 +123,8 @@ private:
   bool announcing_ = false;
 };
 
+// The top-level widget that a window of Qt's shows, if it is one.
+QWidget* WidgetOfWindow(const QWindow* window);
 // Tells GetCursorPos where a mouse move or an enter put the pointer, and
 // WidgetAt the window it came to; or that a leave took it where the events
 // no longer tell.
