@@ -115,6 +115,11 @@ start_weston() {
     || fail "no Weston window"
   outer_xdotool mousemove 1279 831
   outer_xdotool mousemove 1279 799
+  # XWayland keeps a pointer of its own, at the centre of its screen (on the
+  # board), until Weston's pointer enters one of its windows: a window that
+  # maps there gets an enter where the pointer is not.
+  xdotool mousemove 1279 799
+  [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:1279 y:799" ] || fail "XWayland's pointer did not move"
 }
 
 outer_xdotool() { DISPLAY=$OUTER_DISPLAY xdotool "$@"; }
