@@ -33,8 +33,8 @@ extern char** environ;
 
 namespace {
 
-// The anchors, a bare Qt window and the same main window written in Qt
-// alone, and the program; each reports figures by name (see
+// The anchors, a bare Qt window and the same windows written in Qt alone,
+// and the program; each reports figures by name (see
 // FirstPaintProbe.h).
 enum Anchor { Bare, Plain, AnchorCount };
 constexpr const char* AnchorProbes[AnchorCount] = {BENCH_BARE_WINDOW, BENCH_PLAIN_WINDOW};
@@ -47,7 +47,6 @@ constexpr const char* CalibrationProbe = BENCH_CALIBRATION;
 enum class Goal {
   TimesAnchor, // at most `limit` times the anchor's
   PlusAnchor, // at most the anchor's plus `limit`
-  PlusFigure, // at most the program's `reference` of the same run plus `limit`
   Below, // less than `limit`
   AtMost, // at most `limit`
   NeverSet, // zero in every run
@@ -62,7 +61,8 @@ struct Row {
   Goal goal;
   double limit = 0;
   Anchor anchor = Plain;
-  std::string_view reference = {};
+  // When set, the figure is counted from this figure of the same run.
+  std::string_view since = {};
   // Of the figures in the table.
   int decimals = 1;
 };
@@ -76,9 +76,9 @@ constexpr Row Rows[] = {
     {"start -> board painted", "painted", "ms", Goal::TimesAnchor, 0.90},
     {"start -> board painted, one core", PaintedOnOneCore, "ms", Goal::TimesAnchor, 1.0},
     // The help window opens at the first tick of a 100 ms timer.
-    {"start -> help window painted", "help", "ms", Goal::PlusFigure, 100 + 10, Plain, "painted"},
+    {"board -> help window painted", "help", "ms", Goal::AtMost, 100 + 10, Plain, "painted"},
     {"peak memory until board painted", "painted-peak", "MiB", Goal::PlusAnchor, 0.25, Plain, {}, 2},
-    // The session opens windows the anchors never do.
+    // The session opens windows the bare window never does.
     {"peak memory, whole session", PeakMemory, "MiB", Goal::PlusAnchor, 10, Bare},
     {"CPU in 10 s idle after help", "idle-cpu", "ms", Goal::Below, 5},
     {"supporter timer left running", "timer", "", Goal::NeverSet},
@@ -326,15 +326,14 @@ struct Judgement {
   std::string compared[AnchorCount];
   std::string goal;
   bool met;
-  std::string note = {};
 };
 
 void PrintRow(std::string_view label, const Judgement& judged, std::string_view met)
 {
-  std::printf("%-32.*s %10s %10s %10s %10s %10s %20s  %-3.*s %s\n", static_cast<int>(label.size()), label.data(),
+  std::printf("%-32.*s %10s %10s %10s %10s %10s %20s  %.*s\n", static_cast<int>(label.size()), label.data(),
       judged.anchors[Bare].c_str(), judged.anchors[Plain].c_str(), judged.program.c_str(),
       judged.compared[Bare].c_str(), judged.compared[Plain].c_str(), judged.goal.c_str(), static_cast<int>(met.size()),
-      met.data(), judged.note.c_str());
+      met.data());
 }
 
 std::string Format(const char* format, double value, std::string_view unit = {})
@@ -354,45 +353,57 @@ std::string Amount(const Row& row, double value, bool withSign = false)
   return Format(format.c_str(), value, row.unit);
 }
 
-// The program's figure beside each anchor's, when the anchors report it: as
-// a ratio for times, as a difference for amounts.
-void CompareWithAnchors(
-    const Row& row, double program, const Measurements& measured, Judgement& judged, double anchorValues[AnchorCount])
+// The row's figure of every run.
+std::vector<double> RowValues(const Row& row, const std::vector<Figures>& runs)
+{
+  std::vector<double> values = Values(runs, row.figure);
+  return row.since.empty() ? values : Differences(std::move(values), Values(runs, row.since));
+}
+
+// Whether every run reported the row's figure.
+bool Reports(const std::vector<Figures>& runs, const Row& row)
+{
+  return std::all_of(runs.begin(), runs.end(), [&row](const Figures& figures) {
+    return figures.contains(row.figure) && (row.since.empty() || figures.contains(row.since));
+  });
+}
+
+// The program's figure beside each anchor's, when the anchor reports it: as a
+// ratio for times held against an anchor, otherwise as a difference.
+void CompareWithAnchors(const Row& row, double program, const Measurements& measured, Judgement& judged)
 {
   for (int anchor = 0; anchor < AnchorCount; ++anchor) {
-    const double value = Median(Values(measured.anchors[anchor], row.figure));
-    anchorValues[anchor] = value;
+    if (!Reports(measured.anchors[anchor], row))
+      continue;
+    const double value = Median(RowValues(row, measured.anchors[anchor]));
     judged.anchors[anchor] = Amount(row, value);
     judged.compared[anchor] =
         row.goal == Goal::TimesAnchor ? Format("x%.2f", program / value) : Amount(row, program - value, true);
   }
 }
 
+// The anchor's figure that the row's goal holds the program's against.
+double GoalAnchor(const Row& row, const Measurements& measured)
+{
+  return Median(RowValues(row, measured.anchors[row.anchor]));
+}
+
 Judgement Judge(const Row& row, const Measurements& measured)
 {
-  const std::vector<double> values = Values(measured.program, row.figure);
+  const std::vector<double> values = RowValues(row, measured.program);
   const double program = Median(values);
   Judgement judged{{"-", "-"}, Amount(row, program), {"", ""}, "-", false};
-  double anchors[AnchorCount] = {};
+  CompareWithAnchors(row, program, measured, judged);
   const std::string anchor = AnchorNames[row.anchor];
   switch (row.goal) {
   case Goal::TimesAnchor:
-    CompareWithAnchors(row, program, measured, judged, anchors);
     judged.goal = Format("<= x%.2f ", row.limit) + anchor;
-    judged.met = program <= anchors[row.anchor] * row.limit;
+    judged.met = program <= GoalAnchor(row, measured) * row.limit;
     return judged;
   case Goal::PlusAnchor:
-    CompareWithAnchors(row, program, measured, judged, anchors);
     judged.goal = anchor + Format(" +%g", row.limit, row.unit);
-    judged.met = program - anchors[row.anchor] <= row.limit;
+    judged.met = program - GoalAnchor(row, measured) <= row.limit;
     return judged;
-  case Goal::PlusFigure: {
-    const double extra = Median(Differences(values, Values(measured.program, row.reference)));
-    judged.goal = std::string(row.reference) + Format(" +%.0f", row.limit, row.unit);
-    judged.met = extra <= row.limit;
-    judged.note = Amount(row, extra, true) + " after " + std::string(row.reference);
-    return judged;
-  }
   case Goal::Below:
     judged.goal = Format("< %.0f", row.limit, row.unit);
     judged.met = program < row.limit;

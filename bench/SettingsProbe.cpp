@@ -13,7 +13,9 @@
 #include "vcl/qt/Native.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,14 +74,15 @@ TPopupForm* Popup()
   return Highlight()->Popup();
 }
 
-// The pointer moves the way the layer notices it: the cursor the layer reads
-// is placed, then the control under it is looked up again.
+// The pointer moves as the window system reports it: a move comes to the main
+// window, and the layer reads the pointer's place from it.
 void MovePointer(TPoint to)
 {
-  static TPoint cursor;
-  cursor = to;
-  SetCursorPosOverride(&cursor);
-  Application->UpdateMouseControl();
+  QWindow* window = MainForm->Native()->Window()->windowHandle();
+  const QPoint global(to.X, to.Y);
+  QMouseEvent move(
+      QEvent::MouseMove, window->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &move);
 }
 
 void EnterHighlight(std::string_view figure, std::function<bool()> popupPainted, std::function<void()> then)

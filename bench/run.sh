@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release preset and prints the benchmark table of the program
-# beside its two anchors (a bare Qt window, and the same main window written
-# in Qt alone), per platform: offscreen (the screen of
+# beside its two anchors (a bare Qt window, and the same windows written in
+# Qt alone), per platform: offscreen (the screen of
 # tests/offscreen.json) and xvfb (a private Xvfb 1280 × 800 with openbox).
 # The table holds the start-up with all cores and with one, and what a
 # calibration pass of the example host allocates, steady and changing every
