@@ -82,6 +82,7 @@ constexpr Row Rows[] = {
     {"peak memory, whole session", PeakMemory, "MiB", Goal::PlusAnchor, 10, Bare},
     {"CPU in 10 s idle after help", "idle-cpu", "ms", Goal::Below, 5},
     {"supporter timer left running", "timer", "", Goal::NeverSet},
+    // The plain program's popup opens at its show, with no pointer moving.
     {"entry -> popup, first build", "popup-first", "ms", Goal::Below, 16},
     {"entry -> popup, shown again", "popup-again", "ms", Goal::Below, 3},
     // Three simulated cards, from the start of one steady pass to the next;
