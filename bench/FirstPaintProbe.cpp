@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 
 #include <charconv>
 #include <cstddef>
@@ -98,4 +100,15 @@ void ReportWhenPainted(std::function<bool()> painted)
     ReportPainted();
     QCoreApplication::quit();
   });
+}
+
+PaintWatch::PaintWatch(QWidget* widget) : QObject(widget)
+{
+  widget->installEventFilter(this);
+}
+
+bool PaintWatch::eventFilter(QObject*, QEvent* event)
+{
+  painted_ = painted_ || event->type() == QEvent::Paint;
+  return false;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QObject>
+
 #include <functional>
 #include <string_view>
+
+class QWidget;
 
 // A probe reports its figures on stdout, one line each, "BENCH <figure>
 // <value>". Times from start are measured from the runner's CLOCK_MONOTONIC
@@ -25,3 +29,16 @@ void ReportPainted();
 
 // Reports as ReportPainted does, and ends the loop.
 void ReportWhenPainted(std::function<bool()> painted);
+
+// Tells whether a widget has received a paint event since it was watched.
+class PaintWatch : public QObject {
+public:
+  explicit PaintWatch(QWidget* widget);
+  bool Painted() const { return painted_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  bool painted_ = false;
+};

@@ -49,28 +49,6 @@ private:
   bool painted_ = false;
 };
 
-// A window that tells whether it has painted since it was last shown.
-class Window : public QWidget {
-public:
-  Window(QWidget* owner, Qt::WindowFlags flags, const char* title) : QWidget(owner, flags) { setWindowTitle(title); }
-  bool Painted() const { return painted_; }
-
-protected:
-  void paintEvent(QPaintEvent* event) override
-  {
-    QWidget::paintEvent(event);
-    painted_ = true;
-  }
-  void hideEvent(QHideEvent* event) override
-  {
-    QWidget::hideEvent(event);
-    painted_ = false;
-  }
-
-private:
-  bool painted_ = false;
-};
-
 QLabel* BoldLabel(const char* text, const char* family, int points)
 {
   auto* label = new QLabel(text);
@@ -89,9 +67,10 @@ constexpr const char* HelpHtml =
     "<p><b style='color:#ff4040'>Red circles</b> calibrate the installed card.</p>";
 
 // Over the middle of the main window, and above it.
-Window* HelpWindow(QMainWindow* main)
+QWidget* HelpWindow(QMainWindow* main)
 {
-  auto* help = new Window(main, Qt::Window | Qt::WindowStaysOnTopHint, "Instructions for Settings utility");
+  auto* help = new QWidget(main, Qt::Window | Qt::WindowStaysOnTopHint);
+  help->setWindowTitle("Instructions for Settings utility");
   auto* layout = new QVBoxLayout(help);
   layout->addWidget(BoldLabel("How to use this program", "Verdana", 12));
   auto* text = new QTextBrowser;
@@ -107,11 +86,12 @@ Window* HelpWindow(QMainWindow* main)
 
 // A note, three buttons and a status bar in a tool window that stays on top
 // and has only a close button.
-Window* Popup(QMainWindow* main)
+QWidget* Popup(QMainWindow* main)
 {
   const Qt::WindowFlags flags =
       Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  auto* popup = new Window(main, flags, "Factory Use");
+  auto* popup = new QWidget(main, flags);
+  popup->setWindowTitle("Factory Use");
   auto* layout = new QVBoxLayout(popup);
   auto* note = new QPlainTextEdit("These jumpers are for factory use only.");
   note->setReadOnly(true);
@@ -126,44 +106,44 @@ Window* Popup(QMainWindow* main)
   return popup;
 }
 
-// Reports the time from `shown` to the window's first paint as `figure`.
-void ReportWindowPainted(Window* window, const char* figure, double shown, std::function<void()> then)
+// Shows the window and calls `then` once it has painted.
+void ShowThen(QWidget* window, std::function<void()> then)
 {
-  WhenPainted([window] { return window->Painted(); },
-      [figure, shown, then = std::move(then)] {
-        Report(figure, MonotonicMilliseconds() - shown);
-        then();
-      });
+  auto* watch = new PaintWatch(window);
+  window->show();
+  WhenPainted([watch] { return watch->Painted(); }, std::move(then));
 }
 
-void ShowPopupAgain(Window* popup)
+void ShowPopupAgain(QWidget* popup)
 {
   popup->hide();
   QTimer::singleShot(SettleMs, popup, [popup] {
     const double shown = MonotonicMilliseconds();
-    popup->show();
-    ReportWindowPainted(popup, "popup-again", shown, QCoreApplication::quit);
+    ShowThen(popup, [shown] {
+      Report("popup-again", MonotonicMilliseconds() - shown);
+      QCoreApplication::quit();
+    });
   });
 }
 
 void MeasurePopup(QMainWindow* main)
 {
   const double started = MonotonicMilliseconds();
-  Window* popup = Popup(main);
-  popup->show();
-  ReportWindowPainted(popup, "popup-first", started, [popup] { ShowPopupAgain(popup); });
+  QWidget* popup = Popup(main);
+  ShowThen(popup, [started, popup] {
+    Report("popup-first", MonotonicMilliseconds() - started);
+    ShowPopupAgain(popup);
+  });
 }
 
 void OpenHelp(QMainWindow* main)
 {
-  Window* help = HelpWindow(main);
-  help->show();
-  WhenPainted([help] { return help->Painted(); },
-      [main, help] {
-        Report("help", MillisecondsSinceStart());
-        help->close();
-        QTimer::singleShot(SettleMs, main, [main] { MeasurePopup(main); });
-      });
+  QWidget* help = HelpWindow(main);
+  ShowThen(help, [main, help] {
+    Report("help", MillisecondsSinceStart());
+    help->close();
+    QTimer::singleShot(SettleMs, main, [main] { MeasurePopup(main); });
+  });
 }
 
 void AddMenus(QMainWindow& window)

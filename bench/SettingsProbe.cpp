@@ -48,23 +48,6 @@ double CpuMilliseconds()
   return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
 }
 
-// Tells whether a widget has received a paint event since it was watched.
-class PaintWatch : public QObject {
-public:
-  explicit PaintWatch(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-  bool Painted() const { return painted_; }
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override
-  {
-    painted_ = painted_ || event->type() == QEvent::Paint;
-    return false;
-  }
-
-private:
-  bool painted_ = false;
-};
-
 TBoardHighlight* Highlight()
 {
   return MainForm->FilterHighlight;
