@@ -113,6 +113,11 @@ private:
   TFontCharset charset_ = 1;
 };
 
+// Reads the system's font configuration, which the first text measured or
+// drawn needs, so that a worker can read it ahead of the GUI thread. Safe on
+// any thread at any time; it is read once and then shared.
+void LoadFontConfiguration();
+
 VCL_EXCEPTION(EInvalidGraphic, Exception);
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };

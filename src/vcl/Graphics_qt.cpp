@@ -13,6 +13,14 @@
 #include <cstddef>
 #include <cstring>
 
+#include <fontconfig/fontconfig.h>
+
+// Qt's font database on this system reads fontconfig's current configuration.
+void LoadFontConfiguration()
+{
+  FcInit();
+}
+
 QFont ToQFont(const TFont& font)
 {
   QFont result(ToQString(font.Name()));
