@@ -630,6 +630,7 @@ TApplicationScope::TApplicationScope(const TApplicationNames& names)
   PlatformApplication() = std::make_unique<QApplication>(argc, argv);
   ApplyNames(names);
   QApplication::setQuitOnLastWindowClosed(false);
+  UseApplicationStyle();
   LoadApplicationIcon();
   screen_ = std::make_unique<TScreen>(nullptr);
   application_ = std::make_unique<TApplication>(nullptr);
