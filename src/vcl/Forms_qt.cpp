@@ -628,6 +628,7 @@ TApplicationScope::TApplicationScope(const TApplicationNames& names)
   argv[2] = platform.empty() ? nullptr : platform.data();
   argv[3] = nullptr;
   PlatformApplication() = std::make_unique<QApplication>(argc, argv);
+  LoadFontConfiguration();
   ApplyNames(names);
   QApplication::setQuitOnLastWindowClosed(false);
   UseApplicationStyle();

@@ -114,8 +114,9 @@ private:
 };
 
 // Reads the system's font configuration, which the first text measured or
-// drawn needs, so that a worker can read it ahead of the GUI thread. Safe on
-// any thread at any time; it is read once and then shared.
+// drawn needs, once per process: a call while another thread reads it waits
+// for that read. The application calls it before its first text; a worker
+// may have read it ahead.
 void LoadFontConfiguration();
 
 VCL_EXCEPTION(EInvalidGraphic, Exception);

@@ -12,13 +12,16 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 
 #include <fontconfig/fontconfig.h>
 
-// Qt's font database on this system reads fontconfig's current configuration.
+// Qt's font database on this system reads fontconfig's current
+// configuration. Two threads calling fontconfig at once would each read it.
 void LoadFontConfiguration()
 {
-  FcInit();
+  static std::once_flag read;
+  std::call_once(read, [] { FcInit(); });
 }
 
 QFont ToQFont(const TFont& font)
