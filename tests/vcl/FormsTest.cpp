@@ -52,6 +52,15 @@ TEST_P(FormGeometry, ClientAreaIsTheOuterSizeLessTheFrame)
   EXPECT_EQ(form.ClientHeight(), 118 - MenuBarHeight) << "a menu bar takes client height";
 }
 
+// Gives the form a menu with one item, File.
+void SetFileMenu(TForm& form, TMainMenu& menu)
+{
+  auto* file = new TMenuItem(&menu);
+  file->SetCaption("&File");
+  menu.Items()->Add(file);
+  form.SetMenu(&menu);
+}
+
 // A style whose menu items need more than the frame table's bar height (as
 // qt6ct's and GTK's themes do) gets a bar that shows them, and the client
 // area gives way.
@@ -63,10 +72,7 @@ TEST(MenuBar, IsAsHighAsItsItemsNeedAndTheClientAreaGivesWay)
   QApplication::setFont(large);
   TForm form(nullptr);
   TMainMenu menu(nullptr);
-  auto* file = new TMenuItem(&menu);
-  file->SetCaption("&File");
-  menu.Items()->Add(file);
-  form.SetMenu(&menu);
+  SetFileMenu(form, menu);
   form.SetClientHeight(200);
   form.Show();
   QApplication::processEvents();
@@ -107,10 +113,7 @@ TEST(MenuBar, LoadsNoImagePluginAsItIsMadeAndItsExtensionShowsTheStylesOwnIcon)
   const std::vector<std::string> before = LoadedImagePlugins();
   TForm form(nullptr);
   TMainMenu menu(nullptr);
-  auto* file = new TMenuItem(&menu);
-  file->SetCaption("&File");
-  menu.Items()->Add(file);
-  form.SetMenu(&menu);
+  SetFileMenu(form, menu);
   form.Show();
   QApplication::processEvents();
   EXPECT_EQ(LoadedImagePlugins(), before);
