@@ -12,7 +12,7 @@ set -euo pipefail
 
 list_packages() {
   case $1 in
-    run) echo cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev ;;
+    run) echo cmake ninja-build g++ qt6-base-dev libjpeg62-turbo-dev libfontconfig-dev ;;
     test)
       list_packages run
       echo libgtest-dev libgmock-dev clang-format libjpeg-turbo-progs \

@@ -628,8 +628,10 @@ TApplicationScope::TApplicationScope(const TApplicationNames& names)
   argv[2] = platform.empty() ? nullptr : platform.data();
   argv[3] = nullptr;
   PlatformApplication() = std::make_unique<QApplication>(argc, argv);
+  LoadFontConfiguration();
   ApplyNames(names);
   QApplication::setQuitOnLastWindowClosed(false);
+  UseApplicationStyle();
   LoadApplicationIcon();
   screen_ = std::make_unique<TScreen>(nullptr);
   application_ = std::make_unique<TApplication>(nullptr);

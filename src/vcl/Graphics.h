@@ -113,6 +113,12 @@ private:
   TFontCharset charset_ = 1;
 };
 
+// Reads the system's font configuration, which the first text measured or
+// drawn needs, once per process: a call while another thread reads it waits
+// for that read. The application calls it before its first text; a worker
+// may have read it ahead.
+void LoadFontConfiguration();
+
 VCL_EXCEPTION(EInvalidGraphic, Exception);
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };

@@ -12,6 +12,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+
+#include <fontconfig/fontconfig.h>
+
+// Qt's font database on this system reads fontconfig's current
+// configuration. Two threads calling fontconfig at once would each read it.
+void LoadFontConfiguration()
+{
+  static std::once_flag read;
+  std::call_once(read, [] { FcInit(); });
+}
 
 QFont ToQFont(const TFont& font)
 {

@@ -1,6 +1,7 @@
 #include "vcl/Streaming.h"
 
 #include "vcl/DefinitionParser.h"
+#include "vcl/Graphics.h"
 #include "vcl/Jpeg.h"
 #include "vcl/Resources.h"
 #include "vcl/SysUtils.h"
@@ -245,7 +246,8 @@ ObjectNode ParseResource(const std::string& resourceName)
 }
 
 // The worker: hands the definition over as soon as its pictures are read
-// through, then makes the pixels still to come.
+// through, then makes the pixels still to come, then reads the font
+// configuration that the first text shown needs.
 void ReadAhead(const std::string& resourceName, std::promise<TReadAhead>& read)
 {
   std::vector<TPixelsToCome> toCome;
@@ -265,6 +267,7 @@ void ReadAhead(const std::string& resourceName, std::promise<TReadAhead>& read)
     }
     picture.decoding.reset();
   }
+  LoadFontConfiguration();
 }
 
 // A read started ahead; the worker's own future stays here until the

@@ -19,6 +19,7 @@ void ReadComponentRes(TComponent* root, std::string_view resourceName);
 
 // Starts reading the definition compiled in as `resourceName` on a worker
 // thread, as far as it needs no component and no display: its text parsed
-// and its JPEG pictures decoded. ReadComponentRes of that name waits for the
+// and its JPEG pictures decoded; then the font configuration is read
+// (LoadFontConfiguration). ReadComponentRes of that name waits for the
 // worker and goes on from there; errors reach it as if it had done the work.
 void ReadComponentResAhead(std::string_view resourceName);

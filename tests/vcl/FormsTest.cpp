@@ -11,14 +11,22 @@
 #include <QDeadlineTimer>
 #include <QEnterEvent>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <link.h>
 
 namespace {
 
@@ -44,6 +52,15 @@ TEST_P(FormGeometry, ClientAreaIsTheOuterSizeLessTheFrame)
   EXPECT_EQ(form.ClientHeight(), 118 - MenuBarHeight) << "a menu bar takes client height";
 }
 
+// Gives the form a menu with one item, File.
+void SetFileMenu(TForm& form, TMainMenu& menu)
+{
+  auto* file = new TMenuItem(&menu);
+  file->SetCaption("&File");
+  menu.Items()->Add(file);
+  form.SetMenu(&menu);
+}
+
 // A style whose menu items need more than the frame table's bar height (as
 // qt6ct's and GTK's themes do) gets a bar that shows them, and the client
 // area gives way.
@@ -55,10 +72,7 @@ TEST(MenuBar, IsAsHighAsItsItemsNeedAndTheClientAreaGivesWay)
   QApplication::setFont(large);
   TForm form(nullptr);
   TMainMenu menu(nullptr);
-  auto* file = new TMenuItem(&menu);
-  file->SetCaption("&File");
-  menu.Items()->Add(file);
-  form.SetMenu(&menu);
+  SetFileMenu(form, menu);
   form.SetClientHeight(200);
   form.Show();
   QApplication::processEvents();
@@ -75,6 +89,45 @@ TEST(MenuBar, IsAsHighAsItsItemsNeedAndTheClientAreaGivesWay)
   EXPECT_GT(barHeight, MenuBarHeight);
   const TFrameMetrics frame = FrameMetrics(form.BorderStyle());
   EXPECT_EQ(chrome, frame.caption + 2 * frame.border + barHeight);
+}
+
+std::vector<std::string> LoadedImagePlugins()
+{
+  std::vector<std::string> plugins;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* found) {
+        const std::string_view name(info->dlpi_name);
+        if (name.find("/imageformats/") != std::string_view::npos)
+          static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+        return 0;
+      },
+      &plugins);
+  return plugins;
+}
+
+// Qt reads the extension button's icon from a file, through every image
+// plugin installed; the menu bar is made before the first paint, and the
+// icon is read when the button is first drawn.
+TEST(MenuBar, LoadsNoImagePluginAsItIsMadeAndItsExtensionShowsTheStylesOwnIcon)
+{
+  const std::vector<std::string> before = LoadedImagePlugins();
+  TForm form(nullptr);
+  TMainMenu menu(nullptr);
+  SetFileMenu(form, menu);
+  form.Show();
+  QApplication::processEvents();
+  EXPECT_EQ(LoadedImagePlugins(), before);
+
+  const auto* extension = form.Native()->Window()->findChild<QToolButton*>("qt_menubar_ext_button");
+  ASSERT_NE(extension, nullptr);
+  const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr) << "the application's style";
+  const std::unique_ptr<QStyle> chosen(QStyleFactory::create(style->baseStyle()->name()));
+  ASSERT_NE(chosen, nullptr);
+  const QImage expected = chosen->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+  EXPECT_FALSE(expected.isNull());
+  EXPECT_EQ(extension->icon().pixmap(16).toImage(), expected);
+  form.Hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(

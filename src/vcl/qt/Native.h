@@ -142,6 +142,12 @@ class TMenu;
 QMenuBar* NewMenuBar(QWidget* window);
 void FillMenuBar(QMenuBar* bar, TMenu* menu);
 
+// Makes the application's style the one Qt chose, except that the icon each
+// menu bar asks for as it is made, its extension button's, is read when it
+// is first drawn: Qt reads it from a file through every image plugin
+// installed, before the first paint, for a button that rarely shows.
+void UseApplicationStyle();
+
 // The control the pointer is over at a screen point on `widget`: a graphic
 // control there, else the windowed control whose native window holds the
 // widget; nil over widgets of no control.
