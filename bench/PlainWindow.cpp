@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPaintEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,22 +31,6 @@ namespace {
 // window away.
 constexpr int SettleMs = 200;
 constexpr int HelpDelayMs = 100;
-
-// The board's label, telling when it has painted.
-class BoardLabel : public QLabel {
-public:
-  bool Painted() const { return painted_; }
-
-protected:
-  void paintEvent(QPaintEvent* event) override
-  {
-    QLabel::paintEvent(event);
-    painted_ = true;
-  }
-
-private:
-  bool painted_ = false;
-};
 
 QLabel* BoldLabel(const char* text, const char* family, int points)
 {
@@ -168,12 +151,13 @@ int main(int argc, char** argv)
   central->setPalette(QPalette(Qt::white));
   auto* layout = new QVBoxLayout(central);
   layout->addWidget(BoldLabel("QB-6120(A) Settings Program", "Tahoma", 18));
-  auto* board = new BoardLabel;
+  auto* board = new QLabel;
   board->setPixmap(QPixmap(BENCH_BOARD_PHOTO));
   board->setAlignment(Qt::AlignCenter);
   layout->addWidget(board, 1);
   window.setCentralWidget(central);
-  const auto painted = [board] { return board->Painted(); };
+  const auto* watch = new PaintWatch(board);
+  const auto painted = [watch] { return watch->Painted(); };
   if (std::getenv("BENCH_START_ONLY") != nullptr)
     ReportWhenPainted(painted);
   else
