@@ -1,6 +1,6 @@
 // The stored definition's text syntax: a lexer and a recursive parser.
 
-#include "vcl/DefinitionParser.h"
+#include "vcl/Definition.h"
 
 #include "vcl/SysUtils.h"
 
@@ -471,7 +471,10 @@ TValue Parser::ParseList()
   while (!IsSymbol(')')) {
     if (current_.kind != TokenKind::String)
       Unexpected("String or ')'");
-    value.items.push_back(ParseString());
+    TValue line;
+    line.kind = TValue::Kind::String;
+    line.text = ParseString();
+    value.list.push_back(std::move(line));
   }
   Advance();
   return value;
@@ -532,9 +535,11 @@ void Parser::Unexpected(std::string_view expected) const
 
 } // namespace
 
-ObjectNode Parse(std::string_view text)
+ObjectNode Parse(std::string_view data)
 {
-  return Parser(text).ParseDefinition();
+  if (IsBinary(data))
+    return ParseBinary(data);
+  return Parser(data).ParseDefinition();
 }
 
 }

@@ -1,6 +1,6 @@
 #include "vcl/Streaming.h"
 
-#include "vcl/DefinitionParser.h"
+#include "vcl/Definition.h"
 #include "vcl/Graphics.h"
 #include "vcl/Jpeg.h"
 #include "vcl/Resources.h"

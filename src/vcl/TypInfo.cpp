@@ -63,6 +63,7 @@ const char* KindName(TValue::Kind kind)
   case TValue::Kind::Set: return "a set";
   case TValue::Kind::List: return "a list";
   case TValue::Kind::Binary: return "binary data";
+  case TValue::Kind::Collection: return "a collection";
   }
   return "a value";
 }
@@ -114,7 +115,7 @@ long double ValueAsFloat(const TValue& value)
     return static_cast<long double>(value.integer);
   if (value.kind != TValue::Kind::Float)
     Expected("Number", value);
-  return value.number;
+  return value.floatType == TValue::FloatType::Currency ? value.number / 10000 : value.number;
 }
 
 bool ValueAsBoolean(const TValue& value)

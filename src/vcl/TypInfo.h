@@ -9,15 +9,38 @@
 #include <utility>
 #include <vector>
 
+struct TStoredProperty;
+
+// One item of a stored collection, with the index a designer may write
+// before its properties ("item [2]").
+struct TStoredItem {
+  std::optional<long long> index;
+  int line = 0;
+  std::vector<TStoredProperty> properties;
+};
+
 // A property value as a stored definition writes it.
 struct TValue {
-  enum class Kind { Integer, Float, String, Ident, Set, List, Binary };
+  enum class Kind { Integer, Float, String, Ident, Set, List, Binary, Collection };
+  // How a float is stored: the text marks all but Extended with a suffix
+  // letter. A Currency holds its value times 10000, as it is written.
+  enum class FloatType : char { Extended = 0, Single = 's', Currency = 'c', Date = 'd' };
   Kind kind = Kind::Integer;
   long long integer = 0;
   long double number = 0;
+  FloatType floatType = FloatType::Extended;
   std::string text; // String and Ident
-  std::vector<std::string> items; // Set members (identifiers) or List strings
+  std::vector<std::string> items; // Set members (identifiers)
+  std::vector<TValue> list; // List values, of any kind
   std::vector<unsigned char> bytes;
+  std::vector<TStoredItem> collection;
+};
+
+// A property as a stored definition names it, dotted for sub-properties.
+struct TStoredProperty {
+  std::string name;
+  int line = 0;
+  TValue value;
 };
 
 // What a property setter may ask of the reader that calls it.
@@ -251,9 +274,12 @@ TPropertySetter Strings(TStrings* (T::*getter)() const)
   return [getter](TPersistent& instance, const TValue& value, TReadContext&) {
     if (value.kind != TValue::Kind::List)
       throw EReadError("String list expected");
+    std::vector<std::string> lines;
+    for (const TValue& line : value.list)
+      lines.push_back(ValueAsString(line));
     TStrings* strings = (static_cast<T&>(instance).*getter)();
     strings->Clear();
-    for (const std::string& line : value.items)
+    for (const std::string& line : lines)
       strings->Add(line);
   };
 }
