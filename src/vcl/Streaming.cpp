@@ -1,21 +1,17 @@
 #include "vcl/Streaming.h"
 
-#include "vcl/Definition.h"
-#include "vcl/Graphics.h"
-#include "vcl/Jpeg.h"
+#include "vcl/Reader.h"
 #include "vcl/Resources.h"
 #include "vcl/SysUtils.h"
 #include "vcl/TypInfo.h"
 
 #include <exception>
 #include <functional>
-#include <future>
-#include <map>
 #include <new>
 #include <optional>
-#include <system_error>
 
 using Definition::Location;
+using Definition::ObjectKind;
 using Definition::ObjectNode;
 using Definition::PropertyNode;
 
@@ -37,15 +33,29 @@ void AtLocation(const Location& where, Action action)
   }
 }
 
+// The library keeps a class's own definition under the class's name.
+std::optional<std::string_view> ClassDefinition(std::string_view className)
+{
+  const TResourceData data = FindResource(className);
+  if (data.empty())
+    return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
 } // namespace
 
 // Builds a parsed definition into its root; the friend of TComponent that may
 // switch csLoading and call Loaded.
 class TReader final : public TReadContext {
 public:
-  explicit TReader(TComponent* root) : root_(root) {}
+  // A frame placed on a form keeps the name the form gave it.
+  TReader(TComponent* root, const TClassInfo& rootClass, bool keepRootName)
+      : root_(root),
+        rootClass_(rootClass),
+        keepRootName_(keepRootName)
+  {}
 
-  void Read(const ObjectNode& definition);
+  void Read(const ObjectNode& definition, bool binary);
   TComponent* Root() const override { return root_; }
   void AddFixup(std::string name, std::function<void(TComponent*)> resolve) override;
 
@@ -55,32 +65,46 @@ private:
     std::function<void(TComponent*)> resolve;
     Location where;
   };
-  struct Created {
+  struct Touched {
     TComponent* component;
     Location where;
   };
 
-  void ReadRoot(const ObjectNode& node);
-  void ReadComponent(const ObjectNode& node, TComponent* parent, const std::string& parentPath);
+  void ReadAncestors(const TClassInfo* info);
+  void ReadDefinition(const ObjectNode& node, const TClassInfo& info, bool binary);
+  void ReadRoot(const ObjectNode& node, const TClassInfo& info);
+  void ReadComponent(const ObjectNode& node, TComponent* parent, TComponent* ancestor, const std::string& parentPath);
+  TComponent* CreateComponent(const ObjectNode& node, const Location& where);
+  TComponent* FindInherited(const ObjectNode& node, TComponent* ancestor, const Location& where);
+  void Touch(TComponent* component, const Location& where);
+  void ReadFrame(TComponent& frame, const TClassInfo& info, const Location& where);
   void ReadProperties(TComponent& instance, const TClassInfo& info, const ObjectNode& node, const std::string& path);
-  void ReadChildren(const ObjectNode& node, TComponent* parent, const std::string& path);
+  void ReadChildren(const ObjectNode& node, TComponent* parent, TComponent* ancestor, const std::string& path);
   const TClassInfo& FindClass(const std::string& className, const Location& where) const;
+  Location At(int line, std::string path, std::string property = {}) const;
   void ResolveFixups();
   TComponent* FindReference(std::string_view name) const;
   void CallLoaded();
   void DestroyCreated();
 
   TComponent* root_;
+  const TClassInfo& rootClass_;
+  bool keepRootName_;
+  bool binary_ = false;
   Location rootWhere_;
-  std::vector<Created> created_;
+  std::vector<Touched> created_;
+  std::vector<Touched> loaded_;
   std::vector<Fixup> fixups_;
   Location current_;
 };
 
-void TReader::Read(const ObjectNode& definition)
+void TReader::Read(const ObjectNode& definition, bool binary)
 {
   try {
-    ReadRoot(definition);
+    root_->IncludeState(csLoading);
+    if (definition.kind == ObjectKind::Inherited)
+      ReadAncestors(rootClass_.Parent());
+    ReadDefinition(definition, rootClass_, binary);
     ResolveFixups();
     CallLoaded();
   } catch (...) {
@@ -95,44 +119,100 @@ void TReader::AddFixup(std::string name, std::function<void(TComponent*)> resolv
   fixups_.push_back(Fixup{std::move(name), std::move(resolve), current_});
 }
 
-void TReader::ReadRoot(const ObjectNode& node)
+// An inherited definition reads over its ancestors' own, the oldest first.
+void TReader::ReadAncestors(const TClassInfo* info)
 {
-  const Location where{node.line, node.name, ""};
-  rootWhere_ = where;
-  const std::string rootClass(root_->ClassName());
-  if (!SameText(node.className, rootClass))
-    throw EReadError(where.Message("Class " + rootClass + " expected, found " + node.className));
-  const TClassInfo* info = GetClass(rootClass);
   if (info == nullptr)
-    throw EReadError(where.Message("Class " + rootClass + " is not registered"));
-  root_->IncludeState(csLoading);
-  AtLocation(where, [&] { root_->SetName(node.name); });
-  ReadProperties(*root_, *info, node, node.name);
-  ReadChildren(node, root_, node.name);
+    return;
+  ReadAncestors(info->Parent());
+  if (const auto text = ClassDefinition(info->Name()))
+    ReadDefinition(Definition::Parse(*text), *info, Definition::IsBinary(*text));
 }
 
-void TReader::ReadComponent(const ObjectNode& node, TComponent* parent, const std::string& parentPath)
+void TReader::ReadDefinition(const ObjectNode& node, const TClassInfo& info, bool binary)
 {
-  const std::string path = parentPath + "." + node.name;
-  const Location where{node.line, path, ""};
+  binary_ = binary;
+  ReadRoot(node, info);
+}
+
+void TReader::ReadRoot(const ObjectNode& node, const TClassInfo& info)
+{
+  const Location where = At(node.line, node.name);
+  rootWhere_ = where;
+  if (!SameText(node.className, info.Name()))
+    throw EReadError(where.Message("Class " + std::string(info.Name()) + " expected, found " + node.className));
+  if (!keepRootName_)
+    AtLocation(where, [&] { root_->SetName(node.name); });
+  ReadProperties(*root_, info, node, node.name);
+  ReadChildren(node, root_, root_, node.name);
+}
+
+// `ancestor` holds the components that `inherited` objects name: the root,
+// or the frame that an `inline` object placed.
+void TReader::ReadComponent(
+    const ObjectNode& node, TComponent* parent, TComponent* ancestor, const std::string& parentPath)
+{
+  const std::string path = parentPath + "." + (node.name.empty() ? node.className : node.name);
+  const Location where = At(node.line, path);
+  TComponent* component =
+      node.kind == ObjectKind::Inherited ? FindInherited(node, ancestor, where) : CreateComponent(node, where);
+  AtLocation(where, [&] { component->SetParentComponent(parent); });
+  const TClassInfo& info = FindClass(node.className, where);
+  if (node.kind == ObjectKind::Inline)
+    ReadFrame(*component, info, where);
+  ReadProperties(*component, info, node, path);
+  ReadChildren(node, component, node.kind == ObjectKind::Inline ? component : ancestor, path);
+}
+
+TComponent* TReader::CreateComponent(const ObjectNode& node, const Location& where)
+{
   const TClassInfo& info = FindClass(node.className, where);
   TComponent* component = nullptr;
   AtLocation(where, [&] { component = info.Create(root_); });
-  created_.push_back(Created{component, where});
+  created_.push_back(Touched{component, where});
+  Touch(component, where);
+  AtLocation(where, [&] { component->SetName(node.name); });
+  return component;
+}
+
+TComponent* TReader::FindInherited(const ObjectNode& node, TComponent* ancestor, const Location& where)
+{
+  TComponent* component = ancestor->FindComponent(node.name);
+  if (component == nullptr || node.name.empty())
+    throw EReadError(where.Message("Ancestor for '" + node.name + "' not found"));
+  if (!SameText(component->ClassName(), node.className))
+    throw EReadError(
+        where.Message("Class " + std::string(component->ClassName()) + " expected, found " + node.className));
+  Touch(component, where);
+  return component;
+}
+
+// Every component that the read creates or reads over is loading until all
+// are read, then told that they are loaded, once each.
+void TReader::Touch(TComponent* component, const Location& where)
+{
+  if (component->Loading())
+    return;
   component->IncludeState(csLoading);
-  AtLocation(where, [&] {
-    component->SetName(node.name);
-    component->SetParentComponent(parent);
-  });
-  ReadProperties(*component, info, node, path);
-  ReadChildren(node, component, path);
+  loaded_.push_back(Touched{component, where});
+}
+
+// A frame reads its class's own definition, as its own root, before the
+// form's changes to it.
+void TReader::ReadFrame(TComponent& frame, const TClassInfo& info, const Location& where)
+{
+  const auto text = ClassDefinition(info.Name());
+  if (!text)
+    return;
+  AtLocation(where, [&] { TReader(&frame, info, true).Read(Definition::Parse(*text), Definition::IsBinary(*text)); });
+  frame.IncludeState(csLoading);
 }
 
 void TReader::ReadProperties(
     TComponent& instance, const TClassInfo& info, const ObjectNode& node, const std::string& path)
 {
   for (const PropertyNode& property : node.properties) {
-    current_ = Location{property.line, path, property.name};
+    current_ = At(property.line, path, property.name);
     const TPropertySetter* setter = info.FindProperty(property.name);
     if (setter == nullptr)
       throw EReadError(current_.Message("Unknown property of class " + std::string(info.Name())));
@@ -140,10 +220,10 @@ void TReader::ReadProperties(
   }
 }
 
-void TReader::ReadChildren(const ObjectNode& node, TComponent* parent, const std::string& path)
+void TReader::ReadChildren(const ObjectNode& node, TComponent* parent, TComponent* ancestor, const std::string& path)
 {
   for (const ObjectNode& child : node.children)
-    ReadComponent(child, parent, path);
+    ReadComponent(child, parent, ancestor, path);
 }
 
 // The root's published fields name the classes of its own components, which
@@ -155,6 +235,11 @@ const TClassInfo& TReader::FindClass(const std::string& className, const Locatio
   if (const TClassInfo* info = GetClass(className))
     return *info;
   throw EReadError(where.Message("Unknown class " + className));
+}
+
+Location TReader::At(int line, std::string path, std::string property) const
+{
+  return Location{line, std::move(path), std::move(property), binary_};
 }
 
 void TReader::ResolveFixups()
@@ -177,8 +262,8 @@ TComponent* TReader::FindReference(std::string_view name) const
 void TReader::CallLoaded()
 {
   AtLocation(rootWhere_, [&] { root_->Loaded(); });
-  for (const Created& created : created_)
-    AtLocation(created.where, [&] { created.component->Loaded(); });
+  for (const Touched& read : loaded_)
+    AtLocation(read.where, [&] { read.component->Loaded(); });
 }
 
 void TReader::DestroyCreated()
@@ -189,130 +274,17 @@ void TReader::DestroyCreated()
   }
 }
 
+void ReadComponentTree(TComponent* root, const ObjectNode& definition, bool binary)
+{
+  const std::string rootClass(root->ClassName());
+  const TClassInfo* info = GetClass(rootClass);
+  if (info == nullptr)
+    throw EReadError(
+        Location{definition.line, definition.name, "", binary}.Message("Class " + rootClass + " is not registered"));
+  TReader(root, *info, false).Read(definition, binary);
+}
+
 void ReadComponentText(TComponent* root, std::string_view text)
 {
-  const ObjectNode definition = Definition::Parse(text);
-  TReader(root).Read(definition);
-}
-
-namespace {
-
-// What needs no component and no display: the text parsed, its JPEG
-// pictures read through (their errors known) and decoded.
-struct TReadAhead {
-  ObjectNode definition;
-  std::vector<TDecodedAhead> decoded;
-};
-
-// A picture read through, whose pixels the worker makes once it has handed
-// the definition over.
-struct TPixelsToCome {
-  std::unique_ptr<TJpegDecoding> decoding;
-  std::promise<TDecodedJpeg> pixels;
-};
-
-// A picture that fails is left to the reader, which reports it where the
-// property is set. A stream of one scan is only read while its pixels are
-// made, so those are made before the hand-over.
-void ReadPictures(const ObjectNode& node, std::vector<TDecodedAhead>& decoded, std::vector<TPixelsToCome>& toCome)
-{
-  for (const PropertyNode& property : node.properties) {
-    if (property.value.kind != TValue::Kind::Binary)
-      continue;
-    try {
-      const auto stream = TJPEGImage::StoredStream(property.value.bytes);
-      if (!stream)
-        continue;
-      TPixelsToCome picture{std::make_unique<TJpegDecoding>(*stream), {}};
-      TDecodedAhead ahead{stream->data(), stream->size(), picture.decoding->Width(), picture.decoding->Height(),
-          picture.pixels.get_future()};
-      if (picture.decoding->StreamRead())
-        toCome.push_back(std::move(picture));
-      else
-        picture.pixels.set_value(picture.decoding->Pixels());
-      decoded.push_back(std::move(ahead));
-    } catch (const Exception&) {}
-  }
-  for (const ObjectNode& child : node.children)
-    ReadPictures(child, decoded, toCome);
-}
-
-ObjectNode ParseResource(const std::string& resourceName)
-{
-  const TResourceData data = FindResource(resourceName);
-  if (data.empty())
-    throw EReadError("Resource " + resourceName + " not found");
-  return Definition::Parse(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-}
-
-// The worker: hands the definition over as soon as its pictures are read
-// through, then makes the pixels still to come, then reads the font
-// configuration that the first text shown needs.
-void ReadAhead(const std::string& resourceName, std::promise<TReadAhead>& read)
-{
-  std::vector<TPixelsToCome> toCome;
-  try {
-    TReadAhead ahead{ParseResource(resourceName), {}};
-    ReadPictures(ahead.definition, ahead.decoded, toCome);
-    read.set_value(std::move(ahead));
-  } catch (...) {
-    read.set_exception(std::current_exception());
-    return;
-  }
-  for (TPixelsToCome& picture : toCome) {
-    try {
-      picture.pixels.set_value(picture.decoding->Pixels());
-    } catch (...) {
-      picture.pixels.set_exception(std::current_exception());
-    }
-    picture.decoding.reset();
-  }
-  LoadFontConfiguration();
-}
-
-// A read started ahead; the worker's own future stays here until the
-// program ends, so that taking the definition never waits for the pixels.
-struct TPendingRead {
-  std::future<TReadAhead> read;
-  std::future<void> worker;
-};
-
-// Started and taken on the GUI thread only.
-std::map<std::string, TPendingRead>& Pending()
-{
-  static std::map<std::string, TPendingRead> pending;
-  return pending;
-}
-
-std::optional<TReadAhead> TakeReadAhead(std::string_view resourceName)
-{
-  const auto found = Pending().find(UpperCase(std::string(resourceName)));
-  if (found == Pending().end() || !found->second.read.valid())
-    return std::nullopt;
-  return found->second.read.get();
-}
-
-}
-
-void ReadComponentResAhead(std::string_view resourceName)
-{
-  std::string name(resourceName);
-  try {
-    std::promise<TReadAhead> read;
-    std::future<TReadAhead> taken = read.get_future();
-    std::future<void> worker =
-        std::async(std::launch::async, [name, read = std::move(read)]() mutable { ReadAhead(name, read); });
-    Pending()[UpperCase(name)] = TPendingRead{std::move(taken), std::move(worker)};
-  } catch (const std::system_error&) {
-    // Without a thread the reader does the work itself.
-  }
-}
-
-void ReadComponentRes(TComponent* root, std::string_view resourceName)
-{
-  std::optional<TReadAhead> ahead = TakeReadAhead(resourceName);
-  if (!ahead)
-    ahead = TReadAhead{ParseResource(std::string(resourceName)), {}};
-  const TJpegHandOver handOver(ahead->decoded);
-  TReader(root).Read(ahead->definition);
+  ReadComponentTree(root, Definition::Parse(text), Definition::IsBinary(text));
 }

@@ -361,18 +361,19 @@ TEST_F(StreamingTest, RejectsMalformedDefinitionsLeavingNothingBehind)
       {item("    Data = {\n 0G }"), "Line 4: Form1.Item1.Data: Bad binary data: hex digit expected, found 'G'"},
       {"object Form1: TTestRoot\n  Caption = { 0A",
           "Line 2: Form1.Caption: Bad binary data: '}' expected, found end of text"},
-      {item("    Lines.Strings = ( 'a' 3 )"), "Line 3: Form1.Item1.Lines.Strings: String or ')' expected, found '3'"},
+      {item("    Lines.Strings = ( 'a' 3 )"), "Line 3: Form1.Item1.Lines.Strings: String expected, found an integer"},
       {item("    Caption = 'a' +\n  end"), "Line 4: Form1.Item1.Caption: String after '+' expected, found 'end'"},
       {item("    Count = 99999999999999999999"), "Form1.Item1.Count: Number out of range"},
-      {item("    Lines = < >"), "Line 3: Form1.Item1.Lines: Collections are not supported"},
+      {item("    Lines = < >"), "Line 3: Form1.Item1.Lines: Unknown property of class TTestItem"},
       {"object Form1: TOther\nend", "Line 1: Form1: Class TTestRoot expected, found TOther"},
       {"object Form1: TTestRoot\n  object Item1: TTestItem\n  end\n  object item1: TTestItem\n  end\nend",
           "Line 4: Form1.item1: A component named item1 already exists"},
-      {"inherited Form1: TTestRoot\nend", "Line 1: 'inherited' is not supported"},
+      {"inherited Form1: TTestRoot\n  inherited Item9: TTestItem\n  end\nend",
+          "Line 2: Form1.Item9: Ancestor for 'Item9' not found"},
       {"object Form1: TTestRoot\n  Caption =", "Line 2: Form1.Caption: Value expected, found end of text"},
       {"object Form1: TTestRoot\nend\nextra", "Line 3: End of text expected, found 'extra'"},
       {"", "Line 1: 'object' expected, found end of text"},
-      {Nested(65), "Objects nested deeper than 64 levels"},
+      {Nested(65), "P63.P64: Nested deeper than 64 levels"},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
