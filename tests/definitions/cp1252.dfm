@@ -1,0 +1,4 @@
+object Form1: TForm1
+  Caption = 'Cafй А © ƒд'
+  Font.Name = 'јриал'
+end
