@@ -99,6 +99,33 @@ char32_t NextUtf8(std::string_view text, std::size_t& at)
   return code;
 }
 
+bool IsValidUtf8(std::string_view text)
+{
+  constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1
+        : lead < 0xC0                      ? 0
+        : lead < 0xE0                      ? 2
+        : lead < 0xF0                      ? 3
+        : lead < 0xF8                      ? 4
+                                           : 0;
+    if (length == 0 || text.size() - at < length)
+      return false;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[at + k]);
+      if ((next & 0xC0) != 0x80)
+        return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < Smallest[length] || code > 0x10FFFF || IsHighSurrogate(code) || IsLowSurrogate(code))
+      return false;
+    at += length;
+  }
+  return true;
+}
+
 bool IsDigit(char c)
 {
   return c >= '0' && c <= '9';
