@@ -199,6 +199,7 @@ ObjectNode BinaryParser::ParseDefinition()
   SkipResourceHeader();
   ExpectSignature();
   ObjectNode root = ParseObject(1);
+  root.binary = true;
   if (pos_ < end_)
     Fail(pos_, "Trailing bytes after the root object");
   if (end_ < data_.size())

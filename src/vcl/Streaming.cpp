@@ -69,8 +69,13 @@ private:
   TComponent* FindReference(std::string_view name) const;
   void CallLoaded();
   void DestroyCreated();
+  Location At(int line, std::string path, std::string property = {}) const
+  {
+    return Location{line, std::move(path), std::move(property), offsets_};
+  }
 
   TComponent* root_;
+  bool offsets_ = false;
   Location rootWhere_;
   std::vector<Created> created_;
   std::vector<Fixup> fixups_;
@@ -79,6 +84,7 @@ private:
 
 void TReader::Read(const ObjectNode& definition)
 {
+  offsets_ = definition.binary;
   try {
     ReadRoot(definition);
     ResolveFixups();
@@ -97,7 +103,7 @@ void TReader::AddFixup(std::string name, std::function<void(TComponent*)> resolv
 
 void TReader::ReadRoot(const ObjectNode& node)
 {
-  const Location where{node.line, node.name, ""};
+  const Location where = At(node.line, node.name);
   rootWhere_ = where;
   const std::string rootClass(root_->ClassName());
   if (!SameText(node.className, rootClass))
@@ -114,7 +120,7 @@ void TReader::ReadRoot(const ObjectNode& node)
 void TReader::ReadComponent(const ObjectNode& node, TComponent* parent, const std::string& parentPath)
 {
   const std::string path = parentPath + "." + node.name;
-  const Location where{node.line, path, ""};
+  const Location where = At(node.line, path);
   const TClassInfo& info = FindClass(node.className, where);
   TComponent* component = nullptr;
   AtLocation(where, [&] { component = info.Create(root_); });
@@ -132,7 +138,7 @@ void TReader::ReadProperties(
     TComponent& instance, const TClassInfo& info, const ObjectNode& node, const std::string& path)
 {
   for (const PropertyNode& property : node.properties) {
-    current_ = Location{property.line, path, property.name};
+    current_ = At(property.line, path, property.name);
     const TPropertySetter* setter = info.FindProperty(property.name);
     if (setter == nullptr)
       throw EReadError(current_.Message("Unknown property of class " + std::string(info.Name())));

@@ -341,6 +341,8 @@ TEST(DefinitionBinary, ParseTakesBinaryStreamsWithOrWithoutResourceHeader)
 
   const ObjectNode parsed = Definition::Parse(stream);
   EXPECT_EQ(parsed.properties.at(0).value.text, "Hi");
+  EXPECT_TRUE(parsed.binary);
+  EXPECT_FALSE(Definition::Parse("object Form1: TFuzzForm\nend\n").binary);
   EXPECT_EQ(Definition::Parse(NamedResource(stream, stream.size())).name, "Form1");
 }
 
