@@ -43,6 +43,7 @@ struct ObjectNode {
   std::string className;
   std::optional<long long> index; // the creation-order index, "[N]"
   int line = 0; // the line of its header, or its offset in a binary stream
+  bool binary = false; // on the root: the lines of the tree are byte offsets
   std::vector<PropertyNode> properties;
   std::vector<ObjectNode> children;
 };

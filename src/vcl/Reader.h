@@ -4,5 +4,4 @@
 
 #include "vcl/Definition.h"
 
-// `binary` says that the tree's lines are offsets in a binary stream.
-void ReadComponentTree(TComponent* root, const Definition::ObjectNode& definition, bool binary);
+void ReadComponentTree(TComponent* root, const Definition::ObjectNode& definition);

@@ -55,7 +55,7 @@ public:
         keepRootName_(keepRootName)
   {}
 
-  void Read(const ObjectNode& definition, bool binary);
+  void Read(const ObjectNode& definition);
   TComponent* Root() const override { return root_; }
   void AddFixup(std::string name, std::function<void(TComponent*)> resolve) override;
 
@@ -71,7 +71,7 @@ private:
   };
 
   void ReadAncestors(const TClassInfo* info);
-  void ReadDefinition(const ObjectNode& node, const TClassInfo& info, bool binary);
+  void ReadDefinition(const ObjectNode& node, const TClassInfo& info);
   void ReadRoot(const ObjectNode& node, const TClassInfo& info);
   void ReadComponent(const ObjectNode& node, TComponent* parent, TComponent* ancestor, const std::string& parentPath);
   TComponent* CreateComponent(const ObjectNode& node, const Location& where);
@@ -98,13 +98,13 @@ private:
   Location current_;
 };
 
-void TReader::Read(const ObjectNode& definition, bool binary)
+void TReader::Read(const ObjectNode& definition)
 {
   try {
     root_->IncludeState(csLoading);
     if (definition.kind == ObjectKind::Inherited)
       ReadAncestors(rootClass_.Parent());
-    ReadDefinition(definition, rootClass_, binary);
+    ReadDefinition(definition, rootClass_);
     ResolveFixups();
     CallLoaded();
   } catch (...) {
@@ -126,12 +126,12 @@ void TReader::ReadAncestors(const TClassInfo* info)
     return;
   ReadAncestors(info->Parent());
   if (const auto text = ClassDefinition(info->Name()))
-    ReadDefinition(Definition::Parse(*text), *info, Definition::IsBinary(*text));
+    ReadDefinition(Definition::Parse(*text), *info);
 }
 
-void TReader::ReadDefinition(const ObjectNode& node, const TClassInfo& info, bool binary)
+void TReader::ReadDefinition(const ObjectNode& node, const TClassInfo& info)
 {
-  binary_ = binary;
+  binary_ = node.binary;
   ReadRoot(node, info);
 }
 
@@ -204,7 +204,7 @@ void TReader::ReadFrame(TComponent& frame, const TClassInfo& info, const Locatio
   const auto text = ClassDefinition(info.Name());
   if (!text)
     return;
-  AtLocation(where, [&] { TReader(&frame, info, true).Read(Definition::Parse(*text), Definition::IsBinary(*text)); });
+  AtLocation(where, [&] { TReader(&frame, info, true).Read(Definition::Parse(*text)); });
   frame.IncludeState(csLoading);
 }
 
@@ -274,17 +274,17 @@ void TReader::DestroyCreated()
   }
 }
 
-void ReadComponentTree(TComponent* root, const ObjectNode& definition, bool binary)
+void ReadComponentTree(TComponent* root, const ObjectNode& definition)
 {
   const std::string rootClass(root->ClassName());
   const TClassInfo* info = GetClass(rootClass);
   if (info == nullptr)
-    throw EReadError(
-        Location{definition.line, definition.name, "", binary}.Message("Class " + rootClass + " is not registered"));
-  TReader(root, *info, false).Read(definition, binary);
+    throw EReadError(Location{definition.line, definition.name, "", definition.binary}.Message(
+        "Class " + rootClass + " is not registered"));
+  TReader(root, *info, false).Read(definition);
 }
 
 void ReadComponentText(TComponent* root, std::string_view text)
 {
-  ReadComponentTree(root, Definition::Parse(text), Definition::IsBinary(text));
+  ReadComponentTree(root, Definition::Parse(text));
 }

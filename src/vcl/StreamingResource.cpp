@@ -25,7 +25,6 @@ namespace {
 // pictures read through (their errors known) and decoded.
 struct TReadAhead {
   ObjectNode definition;
-  bool binary = false;
   std::vector<TDecodedAhead> decoded;
 };
 
@@ -73,7 +72,7 @@ std::string_view ResourceText(const std::string& resourceName)
 TReadAhead ParseResource(const std::string& resourceName)
 {
   const std::string_view data = ResourceText(resourceName);
-  return TReadAhead{Definition::Parse(data), Definition::IsBinary(data), {}};
+  return TReadAhead{Definition::Parse(data), {}};
 }
 
 // The worker: hands the definition over as soon as its pictures are read
@@ -145,5 +144,5 @@ void ReadComponentRes(TComponent* root, std::string_view resourceName)
   if (!ahead)
     ahead = ParseResource(std::string(resourceName));
   const TJpegHandOver handOver(ahead->decoded);
-  ReadComponentTree(root, ahead->definition, ahead->binary);
+  ReadComponentTree(root, ahead->definition);
 }

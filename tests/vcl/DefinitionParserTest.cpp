@@ -158,7 +158,7 @@ TEST(DefinitionParserTest, ReportsTheLineAndPathOfEveryFault)
       {form("  object X: TX [1\n  end"), "Line 3: Form1: ']' expected, found 'end'"},
       {form("  P = 12.5q"), "Line 2: Form1.P: Invalid number '12.5' followed by 'q'"},
       {form("  P = $12s"), "Line 2: Form1.P: Invalid number '$12' followed by 's'"},
-      {"\xFF\x0A", "Offset 0"},
+      {std::string("\xFF\x0A\x00", 3), "Offset 3"},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);

@@ -389,6 +389,36 @@ TEST_F(StreamingTest, RejectsMalformedDefinitionsLeavingNothingBehind)
   }
 }
 
+// Errors in a binary definition name the byte offset, not a line.
+TEST_F(StreamingTest, ReadsBinaryDefinitionsAndNamesTheirOffsetsInErrors)
+{
+  using namespace std::string_literals;
+  // Form1 with Caption = 'Main' and Item1 with Count = 300; Count's name
+  // stands at offset 51.
+  const std::string binary = "TPF0\x09"
+                             "TTestRoot\x05"
+                             "Form1\x07"
+                             "Caption\x06\x04"
+                             "Main\x00\x09"
+                             "TTestItem\x05"
+                             "Item1\x05"
+                             "Count\x03\x2C\x01\x00\x00\x00"s;
+  ReadComponentText(&root, binary);
+  EXPECT_EQ(root.caption, "Main");
+  EXPECT_EQ(Item("Item1")->count, 300);
+
+  std::string unknown = binary;
+  unknown.replace(unknown.find("Count"), 5, "Kount");
+  TTestRoot form;
+  try {
+    ReadComponentText(&form, unknown);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& error) {
+    EXPECT_EQ(error.Message(), "Offset 51: Form1.Item1.Kount: Unknown property of class TTestItem");
+  }
+  EXPECT_EQ(form.ComponentCount(), 0);
+}
+
 TEST_F(StreamingTest, ReadsSixtyFourLevels)
 {
   ReadComponentText(&root, Nested(64));
