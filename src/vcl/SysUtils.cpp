@@ -99,6 +99,54 @@ char32_t NextUtf8(std::string_view text, std::size_t& at)
   return code;
 }
 
+namespace {
+
+// The length of the sequence a byte leads, 0 for a byte that leads none.
+std::size_t Utf8LeadLength(unsigned char first)
+{
+  if (first >= 0xC2 && first <= 0xDF)
+    return 2;
+  if (first >= 0xE0 && first <= 0xEF)
+    return 3;
+  if (first >= 0xF0 && first <= 0xF4)
+    return 4;
+  return 0;
+}
+
+// The length of the valid sequence at `at`, 0 where it is not one.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
+{
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  const unsigned char first = byte(0);
+  if (first < 0x80)
+    return 1;
+  const std::size_t length = Utf8LeadLength(first);
+  if (length == 0 || at + length > text.size())
+    return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((byte(k) & 0xC0) != 0x80)
+      return 0;
+  // The second byte's range rules out overlong forms, surrogates and codes past U+10FFFF.
+  const unsigned char second = byte(1);
+  if ((first == 0xE0 && second < 0xA0) || (first == 0xED && second > 0x9F) || (first == 0xF0 && second < 0x90) ||
+      (first == 0xF4 && second > 0x8F))
+    return 0;
+  return length;
+}
+
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text, at);
+    if (length == 0)
+      return false;
+    at += length;
+  }
+  return true;
+}
+
 bool IsDigit(char c)
 {
   return c >= '0' && c <= '9';

@@ -48,6 +48,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // for text the program wrote itself: a stray continuation byte reads as '?',
 // a truncated sequence as what it holds.
 char32_t NextUtf8(std::string_view text, std::size_t& at);
+// Strict: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 // Character classes of the readers' ASCII syntaxes.
 bool IsDigit(char c);
