@@ -141,6 +141,7 @@ using TNotifyEvent = TMethodPtr<void(TObject* Sender)>;
 VCL_EXCEPTION(EComponentError, Exception);
 VCL_EXCEPTION(EListError, Exception);
 VCL_EXCEPTION(EReadError, Exception);
+VCL_EXCEPTION(EWriteError, Exception);
 
 class TStream;
 

@@ -58,7 +58,10 @@ ObjectNode Parse(std::string_view data);
 // The binary form alone.
 ObjectNode ParseBinary(std::string_view data);
 
-// The tree as the text syntax, the way the library writes it.
+// The tree as the text syntax, the way the library writes it, lines ending
+// in LF. A tree the syntax cannot hold (a name that is no identifier, a float
+// that is no number, a string that is no UTF-8) raises EWriteError naming
+// where it lies.
 std::string Write(const ObjectNode& root);
 
 // Two trees alike in all but their lines.

@@ -12,6 +12,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 program=board-setup
 example_host=board-setup-example-host
+converter=board-setup-convert
 icon=$prefix/$datadir/icons/hicolor/32x32/apps/$program.png
 simulator=$prefix/$simulator_libdir/libKPXWDM.so
 
@@ -63,6 +64,12 @@ check_desktop_entry
 check_icon
 [ ! -e "$simulator" ] || fail "simulator installed without asking for its component"
 [ ! -e "$prefix/$bindir/$example_host" ] || fail "example host installed without the simulator"
+[ ! -e "$prefix/$bindir/$converter" ] || fail "converter installed without the development component"
+
+"$cmake" --install "$build" --prefix "$prefix" --component development >/dev/null
+check_installed_program "$converter"
+"$prefix/$bindir/$converter" --help >/dev/null || fail "the installed converter does not start"
+[ -f "$prefix/$datadir/man/man1/$converter.1.gz" ] || fail "the converter's manual page is missing"
 
 "$cmake" --install "$build" --prefix "$prefix" --component simulator >/dev/null
 [ -f "$simulator" ] || fail "simulator component did not install $simulator_libdir/libKPXWDM.so"

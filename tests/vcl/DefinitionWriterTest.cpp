@@ -1,0 +1,395 @@
+#include "vcl/Definition.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Definition::ObjectKind;
+using Definition::ObjectNode;
+
+TValue Integer(long long integer)
+{
+  TValue value;
+  value.integer = integer;
+  return value;
+}
+
+TValue Float(long double number, TValue::FloatType type = TValue::FloatType::Extended)
+{
+  TValue value;
+  value.kind = TValue::Kind::Float;
+  value.number = number;
+  value.floatType = type;
+  return value;
+}
+
+TValue String(std::string text)
+{
+  TValue value;
+  value.kind = TValue::Kind::String;
+  value.text = std::move(text);
+  return value;
+}
+
+TValue Ident(std::string text)
+{
+  TValue value = String(std::move(text));
+  value.kind = TValue::Kind::Ident;
+  return value;
+}
+
+TValue Set(std::vector<std::string> items)
+{
+  TValue value;
+  value.kind = TValue::Kind::Set;
+  value.items = std::move(items);
+  return value;
+}
+
+TValue List(std::vector<TValue> values)
+{
+  TValue value;
+  value.kind = TValue::Kind::List;
+  value.list = std::move(values);
+  return value;
+}
+
+TValue Binary(std::vector<unsigned char> bytes)
+{
+  TValue value;
+  value.kind = TValue::Kind::Binary;
+  value.bytes = std::move(bytes);
+  return value;
+}
+
+TValue Collection(std::vector<TStoredItem> items)
+{
+  TValue value;
+  value.kind = TValue::Kind::Collection;
+  value.collection = std::move(items);
+  return value;
+}
+
+TStoredItem Item(std::vector<TStoredProperty> properties, std::optional<long long> index = std::nullopt)
+{
+  return {index, 0, std::move(properties)};
+}
+
+ObjectNode Object(std::string name, std::string className, std::vector<TStoredProperty> properties = {},
+    std::vector<ObjectNode> children = {})
+{
+  ObjectNode node;
+  node.name = std::move(name);
+  node.className = std::move(className);
+  node.properties = std::move(properties);
+  node.children = std::move(children);
+  return node;
+}
+
+std::string WriteValue(const TValue& value)
+{
+  return Definition::Write(Object("Form1", "TForm1", {{"P", 0, value}}));
+}
+
+std::string InObject(const std::string& propertyText)
+{
+  return "object Form1: TForm1\n  P = " + propertyText + "\nend\n";
+}
+
+std::string Hex(const std::vector<unsigned char>& bytes)
+{
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char byte : bytes)
+    hex += {Digits[byte >> 4], Digits[byte & 0xF]};
+  return hex;
+}
+
+std::vector<unsigned char> Bytes(std::size_t count)
+{
+  std::vector<unsigned char> bytes(count);
+  for (std::size_t i = 0; i < count; ++i)
+    bytes[i] = static_cast<unsigned char>(0xA0 + i);
+  return bytes;
+}
+
+std::string Repeat(const std::string& text, int times)
+{
+  std::string repeated;
+  for (int i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
+}
+
+struct TValueCase {
+  const char* what;
+  TValue value;
+  std::string text;
+};
+
+void ExpectWritten(const std::vector<TValueCase>& cases)
+{
+  for (const TValueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WriteValue(c.value), InObject(c.text));
+  }
+}
+
+TEST(DefinitionWriter, WritesNumbersIdentsAndSets)
+{
+  using enum TValue::FloatType;
+  ExpectWritten({
+      {"zero", Integer(0), "0"},
+      {"negative", Integer(-11), "-11"},
+      {"largest", Integer(std::numeric_limits<long long>::max()), "9223372036854775807"},
+      {"smallest", Integer(std::numeric_limits<long long>::min()), "-9223372036854775808"},
+      {"fraction", Float(1.5L), "1.5"},
+      {"shortest of a binary fraction", Float(0.1L), "0.1"},
+      {"whole float keeps a point", Float(3), "3.0"},
+      {"whole float of 18 digits", Float(123456789012345678.0L), "123456789012345678.0"},
+      {"negative zero", Float(-0.0L), "-0.0"},
+      {"large exponent", Float(1e20L), "1E20"},
+      {"negative exponent", Float(1.5e-5L), "1.5E-5"},
+      {"exponent of four digits", Float(std::numeric_limits<long double>::max()), "1.189731495357231765E4932"},
+      {"single", Float(2.5L, Single), "2.5s"},
+      {"currency, held times 10000", Float(12345, Currency), "12345.0c"},
+      {"date", Float(45000.25L, Date), "45000.25d"},
+      {"true", Ident("True"), "True"},
+      {"nil", Ident("nil"), "nil"},
+      {"enum", Ident("alClient"), "alClient"},
+      {"dotted reference", Ident("Form1.Panel1"), "Form1.Panel1"},
+      {"empty set", Set({}), "[]"},
+      {"one member", Set({"fsBold"}), "[fsBold]"},
+      {"members", Set({"akLeft", "akTop", "akRight"}), "[akLeft, akTop, akRight]"},
+  });
+}
+
+TEST(DefinitionWriter, WritesPlainCharactersQuotedAndOthersByNumber)
+{
+  ExpectWritten({
+      {"empty", String(""), "''"},
+      {"plain", String("Setup"), "'Setup'"},
+      {"quote", String("it's"), "'it'#39's'"},
+      {"only a quote", String("'"), "#39"},
+      {"line break", String("a\r\nb"), "'a'#13#10'b'"},
+      {"leading and trailing controls", String("\tx\n"), "#9'x'#10"},
+      {"nul", String(std::string("a\0b", 3)), "'a'#0'b'"},
+      {"delete", String("a\x7F"), "'a'#127"},
+      {"latin", String("Caf\u00E9"), "'Caf'#233"},
+      {"c1 control", String("\u0085"), "#133"},
+      {"euro", String("\u20AC 5"), "#8364' 5'"},
+      {"beyond the basic plane", String("\U0001F600!"), "#55357#56832'!'"},
+      {"space", String(" "), "' '"},
+  });
+}
+
+TEST(DefinitionWriter, BreaksStringsLongerThan64CodeUnitsIntoPiecesOf64)
+{
+  const std::string a64(64, 'a');
+  const std::string b64(64, 'b');
+  const std::string a63(63, 'a');
+  const std::string piece = "\n    '";
+  ExpectWritten({
+      {"64 stay on the line", String(a64), "'" + a64 + "'"},
+      {"65 start on the next line", String(a64 + "c"), piece + a64 + "' +" + piece + "c'"},
+      {"128 make two pieces", String(a64 + b64), piece + a64 + "' +" + piece + b64 + "'"},
+      {"129 make three", String(a64 + b64 + "c"), piece + a64 + "' +" + piece + b64 + "' +" + piece + "c'"},
+      {"a numbered character counts one", String(a63 + "\u00E9" + "bc"), piece + a63 + "'#233 +" + piece + "bc'"},
+      {"a numbered character past a full piece", String(a64 + "\t"), piece + a64 + "' +\n    #9"},
+      {"numbered characters all along", String(std::string(65, '\n')), "\n    " + Repeat("#10", 64) + " +\n    #10"},
+      // Pieces count UTF-16 code units, so a pair may fall across pieces.
+      {"surrogates", String(a63 + "\U0001F600"), piece + a63 + "'#55357 +\n    #56832"},
+      {"64 units with a pair", String(std::string(62, 'a') + "\U0001F600"),
+          "'" + std::string(62, 'a') + "'#55357#56832"},
+  });
+}
+
+TEST(DefinitionWriter, WritesBinaryInLinesOf32BytesAndShorterDataInline)
+{
+  const std::vector<unsigned char> full = Bytes(32);
+  const std::vector<unsigned char> two = Bytes(64);
+  ExpectWritten({
+      {"empty", Binary({}), "{}"},
+      {"upper-case digits", Binary({0x0A, 0xBC, 0xFF, 0x00}), "{0ABCFF00}"},
+      {"31 bytes inline", Binary(Bytes(31)), "{" + Hex(Bytes(31)) + "}"},
+      {"32 bytes on a line", Binary(full), "{\n    " + Hex(full) + "}"},
+      {"33 bytes", Binary(Bytes(33)), "{\n    " + Hex(full) + "\n    " + Hex({0xC0}) + "}"},
+      {"64 bytes", Binary(Bytes(64)), "{\n    " + Hex(full) + "\n    " + Hex({two.begin() + 32, two.end()}) + "}"},
+  });
+}
+
+TEST(DefinitionWriter, WritesListsAndCollectionsOneLevelDeeper)
+{
+  ExpectWritten({
+      {"empty list", List({}), "()"},
+      {"strings", List({String("a"), String("b")}), "(\n    'a'\n    'b')"},
+      {"values of any kind, nested", List({Integer(1), List({Ident("x"), List({})}), Set({"a"})}),
+          "(\n    1\n    (\n      x\n      ())\n    [a])"},
+      // The item's line keeps only its indent, as the library writes it.
+      {"long string in a list", List({String(std::string(65, 'a'))}),
+          "(\n    \n      '" + std::string(64, 'a') + "' +\n      'a')"},
+      {"empty collection", Collection({}), "<>"},
+      {"items", Collection({Item({{"Caption", 0, String("x")}, {"Width", 0, Integer(40)}}), Item({}, 3)}),
+          "<\n    item\n      Caption = 'x'\n      Width = 40\n    end\n    item [3]\n    end>"},
+      {"collection in an item", Collection({Item({{"Sub", 0, Collection({Item({{"A", 0, Integer(1)}})})}})}),
+          "<\n    item\n      Sub = <\n        item\n          A = 1\n        end>\n    end>"},
+      {"long string in an item", Collection({Item({{"S", 0, String(std::string(65, 'a'))}})}),
+          "<\n    item\n      S = \n        '" + std::string(64, 'a') + "' +\n        'a'\n    end>"},
+  });
+}
+
+TEST(DefinitionWriter, WritesHeadersOfEveryKindAndIndentsEachLevel)
+{
+  ObjectNode form = Object("Form1", "TForm1", {{"Caption", 0, String("Main")}});
+  ObjectNode frame = Object("Frame", "TFrame1", {{"Left", 0, Integer(8)}});
+  frame.kind = ObjectKind::Inline;
+  frame.index = 2;
+  ObjectNode button = Object("Button", "TButton");
+  button.kind = ObjectKind::Inherited;
+  ObjectNode unnamed = Object("", "TMenuItem", {{"Tag", 0, Integer(1)}});
+  unnamed.index = 0;
+  frame.children = {button, unnamed};
+  form.children = {Object("Panel1", "TPanel", {}, {Object("Label1", "TLabel", {{"Top", 0, Integer(4)}})}), frame};
+  EXPECT_EQ(Definition::Write(form),
+      "object Form1: TForm1\n"
+      "  Caption = 'Main'\n"
+      "  object Panel1: TPanel\n"
+      "    object Label1: TLabel\n"
+      "      Top = 4\n"
+      "    end\n"
+      "  end\n"
+      "  inline Frame: TFrame1 [2]\n"
+      "    Left = 8\n"
+      "    inherited Button: TButton\n"
+      "    end\n"
+      "    object TMenuItem [0]\n"
+      "      Tag = 1\n"
+      "    end\n"
+      "  end\n"
+      "end\n");
+}
+
+TEST(DefinitionWriter, RefusesWhatTheSyntaxCannotHoldAndSaysWhere)
+{
+  struct TBadCase {
+    const char* what;
+    ObjectNode tree;
+    const char* message;
+  };
+  const auto child = [](std::vector<TStoredProperty> properties) {
+    return Object("Form1", "TForm1", {}, {Object("Panel1", "TPanel", std::move(properties))});
+  };
+  const TBadCase cases[] = {
+      {"component name", Object("1st", "TForm1"), "1st: Invalid component name '1st'"},
+      {"dotted component name", Object("A.B", "TForm1"), "A.B: Invalid component name 'A.B'"},
+      {"class name", Object("Form1", ""), "Form1: Invalid class name ''"},
+      {"class name of an unnamed object", Object("", "T-1"), "T-1: Invalid class name 'T-1'"},
+      {"property name", child({{"Font..Name", 0, Integer(1)}}), "Form1.Panel1.Font..Name: Invalid property name"},
+      {"keyword as property name", child({{"End", 0, Integer(1)}}), "Form1.Panel1.End: Invalid property name"},
+      {"ident", child({{"Align", 0, Ident("al Client")}}), "Form1.Panel1.Align: Invalid identifier 'al Client'"},
+      {"empty ident", child({{"Align", 0, Ident("")}}), "Form1.Panel1.Align: Invalid identifier ''"},
+      {"set member", child({{"Anchors", 0, Set({"akLeft", "a.b"})}}), "Form1.Panel1.Anchors: Invalid set member 'a.b'"},
+      {"not a number", child({{"F", 0, Float(std::numeric_limits<long double>::quiet_NaN())}}),
+          "Form1.Panel1.F: Float value is not a finite number"},
+      {"infinity", child({{"F", 0, Float(-std::numeric_limits<long double>::infinity())}}),
+          "Form1.Panel1.F: Float value is not a finite number"},
+      {"truncated UTF-8", child({{"Caption", 0, String("Caf\xC3")}}),
+          "Form1.Panel1.Caption: String is not valid UTF-8"},
+      {"overlong UTF-8", child({{"Caption", 0, String("\xC0\x8A")}}),
+          "Form1.Panel1.Caption: String is not valid UTF-8"},
+      {"encoded surrogate", child({{"Caption", 0, String("\xED\xA0\x80")}}),
+          "Form1.Panel1.Caption: String is not valid UTF-8"},
+      {"string in a list", child({{"Lines.Strings", 0, List({String("a"), String("\xFF")})}}),
+          "Form1.Panel1.Lines.Strings: String is not valid UTF-8"},
+      {"in a collection item", child({{"Items", 0, Collection({Item({}), Item({{"X", 0, Ident("1")}})})}}),
+          "Form1.Panel1.Items[1].X: Invalid identifier '1'"},
+  };
+  for (const TBadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      Definition::Write(c.tree);
+      ADD_FAILURE() << "written";
+    } catch (const EWriteError& error) {
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
+}
+
+// What the reader reads today: objects, strings, numbers, idents, sets,
+// string lists and binary data.
+TEST(DefinitionWriter, WrittenTreesReadBackAlike)
+{
+  const std::string a200(200, 'a');
+  std::vector<TStoredProperty> strings;
+  for (const char* text : {"", "it's", "a\r\n\tb", "\u00E9\u20AC\u00FF", "\U0001F600 and \U00010348", "a\x7F"})
+    strings.push_back({"S", 0, String(text)});
+  strings.push_back({"Long", 0, String(a200 + "'" + a200 + "\u00E9")});
+  std::vector<TStoredProperty> numbers;
+  for (long double number : {0.1L, 1.0L / 3, 3.0L, -0.0L, 1e20L, 1.5e-300L, std::numeric_limits<long double>::max(),
+           std::numeric_limits<long double>::min(), -123456789012345678.0L})
+    numbers.push_back({"F", 0, Float(number)});
+  numbers.push_back({"I", 0, Integer(std::numeric_limits<long long>::min())});
+  std::vector<TStoredProperty> others = {
+      {"Lines.Strings", 0, List({String("one"), String(a200), String("")})},
+      {"Empty.Strings", 0, List({})},
+      {"Anchors", 0, Set({"akLeft", "akTop"})},
+      {"Font.Style", 0, Set({})},
+      {"Ref", 0, Ident("Form1.Panel1")},
+  };
+  for (std::size_t count : {0, 1, 31, 32, 33, 100})
+    others.push_back({"Data", 0, Binary(Bytes(count))});
+  const ObjectNode tree = Object("Form1", "TForm1", strings,
+      {Object("Numbers", "TPanel", numbers, {Object("Others", "TLabel", others)}), Object("Empty", "TPanel")});
+  const std::string text = Definition::Write(tree);
+  EXPECT_TRUE(Definition::SameTree(Definition::Parse(text), tree)) << text;
+}
+
+std::string TemplateText()
+{
+  std::ifstream in(TEMPLATE_DFM_PATH, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// Our own definition is written as the library writes it, but for the one
+// string longer than 64 characters, which the library breaks.
+TEST(DefinitionWriter, RewritesTheProgramsDefinitionAsWrittenButForItsLongString)
+{
+  const std::string original = TemplateText();
+  ASSERT_FALSE(original.empty());
+  const std::string written = Definition::Write(Definition::Parse(original));
+  std::vector<std::string> expected = Lines(original);
+  const std::string longLine =
+      "      'The connectors consist of a female DB25, a screw terminal, and two post pairs.')";
+  const auto at = std::find(expected.begin(), expected.end(), longLine);
+  ASSERT_NE(at, expected.end());
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), longLine), 1);
+  const auto next = expected.erase(at);
+  expected.insert(next,
+      {"      ", "        'The connectors consist of a female DB25, a screw terminal, and t' +",
+          "        'wo post pairs.')"});
+  EXPECT_EQ(Lines(written), expected);
+  EXPECT_EQ(written.back(), '\n');
+  EXPECT_EQ(written.find('\r'), std::string::npos);
+  EXPECT_TRUE(Definition::SameTree(Definition::Parse(written), Definition::Parse(original)));
+  EXPECT_EQ(Definition::Write(Definition::Parse(written)), written);
+}
+
+}
