@@ -5,7 +5,10 @@
 #include "vcl/SysUtils.h"
 
 #include <charconv>
+#include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace Definition {
 
@@ -188,12 +191,29 @@ void Lexer::ReadDecimal(Token& token, std::string_view literal, bool isFloat)
   if (isFloat) {
     token.kind = TokenKind::Float;
     result = std::from_chars(first, last, token.number);
+    if (result.ec == std::errc::result_out_of_range && ReadBelowNormal(literal, token.number))
+      return;
   } else {
     token.kind = TokenKind::Integer;
     result = std::from_chars(first, last, token.integer);
   }
   if (result.ec != std::errc() || result.ptr != last)
     Fail("Number out of range '" + token.text + "'");
+}
+
+// A float too small for a normal number is out of range to from_chars; it
+// reads as the nearest the type holds, as the library reads it. Parsed in
+// the C locale whatever the program's.
+bool Lexer::ReadBelowNormal(std::string_view literal, long double& number)
+{
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  const std::string text(literal);
+  char* end = nullptr;
+  const long double read = strtold_l(text.c_str(), &end, cLocale);
+  if (end != text.c_str() + text.size() || std::isinf(read))
+    return false;
+  number = read;
+  return true;
 }
 
 // Adjacent pieces ('a'#13#10'b') make one string.
@@ -204,7 +224,7 @@ void Lexer::ReadString(Token& token)
     if (Peek() == '\'')
       ReadQuoted(token.text);
     else
-      AppendUtf8(token.text, Cp1252ToUnicode(ReadCharCode()));
+      AppendUtf8(token.text, Cp1252ToUnicode(ReadCodeUnit()));
   }
 }
 
@@ -228,20 +248,6 @@ void Lexer::ReadQuoted(std::string& out)
   }
   if (marked_utf8_ && !utf8_ && !IsValidUtf8(std::string_view(out).substr(start)))
     Fail("Invalid UTF-8 in a string of a text marked as UTF-8");
-}
-
-// Characters beyond the basic plane arrive as UTF-16 surrogate pairs.
-char32_t Lexer::ReadCharCode()
-{
-  const char32_t code = ReadCodeUnit();
-  if (IsLowSurrogate(code))
-    Fail("Unpaired surrogate #" + std::to_string(code));
-  if (!IsHighSurrogate(code))
-    return code;
-  const char32_t low = Peek() == '#' ? ReadCodeUnit() : 0;
-  if (!IsLowSurrogate(low))
-    Fail("Unpaired surrogate #" + std::to_string(code));
-  return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
 }
 
 char32_t Lexer::ReadCodeUnit()

@@ -49,10 +49,10 @@ private:
   void ReadNumber(Token& token);
   void ReadHex(Token& token, std::string_view digits, bool negative);
   void ReadDecimal(Token& token, std::string_view literal, bool isFloat);
+  static bool ReadBelowNormal(std::string_view literal, long double& number);
   bool ReadFloatType(Token& token);
   void ReadString(Token& token);
   void ReadQuoted(std::string& out);
-  char32_t ReadCharCode();
   char32_t ReadCodeUnit();
   void ReadBinary(Token& token);
 

@@ -15,6 +15,16 @@ namespace {
 // Deeper definitions are certainly corrupt, and the reader recurses per level.
 constexpr int MaxNestingDepth = 64;
 
+// The surrogate whose three bytes start at `at`: a high one where the
+// second byte is from A0, a low one from B0.
+std::optional<char32_t> SurrogateAt(const std::string& text, std::size_t at, unsigned char second)
+{
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  if (at + 3 > text.size() || byte(0) != 0xED || byte(1) < second || byte(1) > second + 0x0F)
+    return std::nullopt;
+  return 0xD000 + (static_cast<char32_t>(byte(1) & 0x3F) << 6) + (byte(2) & 0x3F);
+}
+
 class Parser {
 public:
   explicit Parser(std::string_view text) : lexer_(text) { Advance(); }
@@ -29,6 +39,7 @@ private:
   PropertyNode ParseProperty();
   TValue ParseValue();
   std::string ParseString();
+  std::string JoinSurrogates(const std::string& text, int line) const;
   TValue ParseSet();
   TValue ParseList();
   TValue ParseCollection();
@@ -196,6 +207,7 @@ TValue Parser::ParseValue()
 // Pieces joined with '+' may stand on separate lines.
 std::string Parser::ParseString()
 {
+  const int line = current_.line;
   std::string text = std::move(current_.text);
   Advance();
   while (IsSymbol('+')) {
@@ -205,7 +217,28 @@ std::string Parser::ParseString()
     text += current_.text;
     Advance();
   }
-  return text;
+  return JoinSurrogates(text, line);
+}
+
+// The halves of a character beyond the basic plane come as separate #
+// codes, which a writer may put on either side of a '+'; the lexer keeps
+// each half as the three bytes it would be, and here they are paired.
+std::string Parser::JoinSurrogates(const std::string& text, int line) const
+{
+  std::string joined;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto high = SurrogateAt(text, at, 0xA0);
+    const auto low = SurrogateAt(text, high ? at + 3 : at, 0xB0);
+    if (!high && !low) {
+      joined += text[at++];
+      continue;
+    }
+    if (!high || !low)
+      Fail(line, "Unpaired surrogate #" + std::to_string(high ? *high : *low));
+    AppendUtf8(joined, 0x10000 + ((*high - 0xD800) << 10) + (*low - 0xDC00));
+    at += 6;
+  }
+  return joined;
 }
 
 TValue Parser::ParseSet()

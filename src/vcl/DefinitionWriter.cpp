@@ -68,10 +68,12 @@ bool IsDottedIdent(std::string_view text)
   }
 }
 
-// Quoted as they are; every other character is written by its number.
+// Quoted as they are; every other character is written by its number. The
+// C1 controls are quoted too, since "#128" to "#159" read as the characters
+// that older definitions meant by them, the code page's.
 bool IsPlain(char16_t unit)
 {
-  return unit >= u' ' && unit < 0x7F && unit != u'\'';
+  return (unit >= u' ' && unit < 0x7F && unit != u'\'') || (unit >= 0x80 && unit <= 0x9F);
 }
 
 // Of valid UTF-8.
@@ -244,7 +246,7 @@ void TextWriter::WriteString(const std::string& text)
     if (IsPlain(units[at])) {
       out_ += '\'';
       for (; at < pieceEnd && IsPlain(units[at]); ++at)
-        out_ += static_cast<char>(units[at]);
+        AppendUtf8(out_, units[at]);
       out_ += '\'';
     } else {
       out_ += '#' + std::to_string(units[at++]);

@@ -7,6 +7,7 @@ object Form1: TForm1
   Wide = $FFFFFFFFFFFFFFFF
   Ratio = 0.125
   Tiny = 1.5E-300
+  Denormal = 4E-4951
   Neg = -2.25e+2
   Single1 = 12.5s
   Price = 125000c

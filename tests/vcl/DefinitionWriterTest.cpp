@@ -185,7 +185,7 @@ TEST(DefinitionWriter, WritesPlainCharactersQuotedAndOthersByNumber)
       {"nul", String(std::string("a\0b", 3)), "'a'#0'b'"},
       {"delete", String("a\x7F"), "'a'#127"},
       {"latin", String("Caf\u00E9"), "'Caf'#233"},
-      {"c1 control", String("\u0085"), "#133"},
+      {"c1 control, quoted since #133 reads as the code page's", String("\u0085"), "'\u0085'"},
       {"euro", String("\u20AC 5"), "#8364' 5'"},
       {"beyond the basic plane", String("\U0001F600!"), "#55357#56832'!'"},
       {"space", String(" "), "' '"},
