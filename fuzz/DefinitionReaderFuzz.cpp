@@ -2,10 +2,12 @@
 // have a property of every value kind, named as in the main form's definition
 // so that seeds shaped like it reach the setters. EReadError is the expected
 // answer to bad input; anything else escaping, a crash, a leak or a read that
-// leaves components behind is a finding.
+// leaves components behind is a finding. Whatever parses must also write
+// and read back to the same tree, and write the same text again.
 
 #include "FuzzCheck.h"
 
+#include "vcl/Definition.h"
 #include "vcl/Streaming.h"
 #include "vcl/TypInfo.h"
 
@@ -255,14 +257,30 @@ void CheckRolledBack(const TFuzzForm& form)
   FuzzCheck(!form.Loading(), "a failed read left the form loading");
 }
 
+void CheckRoundTrip(std::string_view input)
+{
+  Definition::ObjectNode read;
+  try {
+    read = Definition::Parse(input);
+  } catch (const EReadError&) {
+    return;
+  }
+  const std::string written = Definition::Write(read);
+  const Definition::ObjectNode reread = Definition::Parse(written);
+  FuzzCheck(Definition::SameTree(read, reread), "what was written reads back to another tree");
+  FuzzCheck(Definition::Write(reread) == written, "writing what was written gives other text");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   [[maybe_unused]] static const bool registered = RegisterFuzzClasses();
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  CheckRoundTrip(input);
   TFuzzForm form;
   try {
-    ReadComponentText(&form, std::string_view(reinterpret_cast<const char*>(data), size));
+    ReadComponentText(&form, input);
   } catch (const EReadError&) {
     CheckRolledBack(form);
     return 0;

@@ -44,6 +44,8 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 work=${FUZZ_WORK_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/fuzz-$target.XXXXXX")}
 mkdir -p "$work/corpus" "$work/findings"
 cp -r "fuzz/corpus/$target/." "$work/corpus/"
+# The definitions that the tests replay seed the definition reader too.
+[ "$target" != definition_reader ] || cp tests/definitions/* "$work/corpus/"
 echo "Fuzzing $target for $seconds s in $work"
 
 build/fuzz/fuzz/"fuzz_$target" \
