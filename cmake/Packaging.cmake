@@ -1,6 +1,7 @@
 # Debian packages from a release build: `cpack -G DEB` in its build directory
-# makes board-setup (the program) and board-setup-simulator (the simulated
-# card driver library and the example host). dpkg-shlibdeps works out what
+# makes board-setup (the program), board-setup-simulator (the simulated card
+# driver library and the example host) and libboardsetup-dev (what host
+# developers use: the definition converter). dpkg-shlibdeps works out what
 # each needs from its binaries.
 include(GNUInstallDirs)
 
@@ -12,7 +13,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL program simulator)
+set(CPACK_COMPONENTS_ALL program simulator development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -32,9 +33,16 @@ A simulated card driver library, kept out of the loader's search path so
 that it never stands in for the real one, and an example host that shows
 the cards window and the calibration cycle on it.")
 
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libboardsetup-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "tools for developers of Board Setup host programs
+board-setup-convert reads a stored form definition, in the text syntax or
+the classic binary stream, and prints it as the text syntax, the way the
+component library's designer writes it.")
+
 # Every package carries its copyright statement and a changelog, as Debian
 # policy asks; the changelog is compressed reproducibly.
-foreach(component program simulator)
+foreach(component program simulator development)
   string(TOUPPER ${component} upper)
   set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
   set(doc_dir ${CMAKE_BINARY_DIR}/debian/${package})

@@ -8,7 +8,7 @@
 # so that later runs only rebuild what changed.
 source "$(dirname "$0")/../e2e/lib.sh"
 mode=$1 cmake=$2 cpack=$3 source=$4 build=$5 type=$6
-packaged_targets=(Settings ExampleHost KPXWDMSim)
+packaged_targets=(Settings ExampleHost KPXWDMSim board-setup-convert)
 if [ "$type" = Release ]; then
   release=$build
 else
@@ -54,11 +54,12 @@ make_packages() {
     fail "cpack failed, see $E2E_ARTIFACTS/cpack.log"
   program_deb=$(echo "$debs"/${program}_*.deb)
   simulator_deb=$(echo "$debs"/${program}-simulator_*.deb)
-  [ -f "$program_deb" ] && [ -f "$simulator_deb" ] || fail "cpack made $(ls "$debs")"
+  dev_deb=$(echo "$debs"/libboardsetup-dev_*.deb)
+  [ -f "$program_deb" ] && [ -f "$simulator_deb" ] && [ -f "$dev_deb" ] || fail "cpack made $(ls "$debs")"
 }
 
 check_lintian() {
-  lintian --fail-on error --tag-display-limit 0 "$program_deb" "$simulator_deb" >"$E2E_ARTIFACTS/lintian.log" 2>&1 ||
+  lintian --fail-on error --tag-display-limit 0 "$program_deb" "$simulator_deb" "$dev_deb" >"$E2E_ARTIFACTS/lintian.log" 2>&1 ||
     { cat "$E2E_ARTIFACTS/lintian.log" >&2; fail "lintian reports errors"; }
   cat "$E2E_ARTIFACTS/lintian.log"
 }
@@ -92,6 +93,10 @@ check_layout() {
 ./usr/share/doc/$program-simulator/changelog.gz
 ./usr/share/doc/$program-simulator/copyright
 ./usr/share/man/man1/$program-example-host.1.gz"
+  check_contents "$dev_deb" "./usr/bin/$program-convert
+./usr/share/doc/libboardsetup-dev/changelog.gz
+./usr/share/doc/libboardsetup-dev/copyright
+./usr/share/man/man1/$program-convert.1.gz"
 }
 
 check_metadata() {
