@@ -26,10 +26,11 @@ constexpr std::string_view Signature = "TPF0";
 constexpr std::string_view ResourceStart("\xFF\x0A\x00", 3);
 constexpr unsigned char ResourceOrdinalMark = 0xFF;
 
-// The value types of the stream. Delphi and Free Pascal disagree on 21: it is
-// Delphi's vaDouble and Free Pascal's vaUString. Delphi's streams are the
-// common case, so 21 reads as a double. Free Pascal's 22 and 23 (vaQWord and
-// its own vaDouble) clash with nothing and are read too.
+// The value types of the stream. The classic library and its open-source
+// re-implementation disagree on 21: the classic library's vaDouble, the
+// re-implementation's vaUString. The classic library's streams are the
+// common case, so 21 reads as a double. The re-implementation's 22 and 23
+// (vaQWord and its own vaDouble) clash with nothing and are read too.
 enum ValueType : unsigned char {
   vaNull,
   vaList,
@@ -54,7 +55,7 @@ enum ValueType : unsigned char {
   vaUTF8String,
   vaDouble,
   vaQWord,
-  vaFpcDouble,
+  vaOtherDouble,
 };
 
 // An object may start with 0xF0 and these flags in the low half of the byte.
@@ -327,7 +328,7 @@ TValue BinaryParser::ParseValue(int depth)
   case vaCurrency:
   case vaDate:
   case vaDouble:
-  case vaFpcDouble: return ParseFloat(type);
+  case vaOtherDouble: return ParseFloat(type);
   case vaString: return TextValue(TValue::Kind::String, AnsiToUtf8(ReadShortString()));
   case vaLString: return TextValue(TValue::Kind::String, AnsiToUtf8(ReadLongString(1)));
   case vaUTF8String: return TextValue(TValue::Kind::String, ReadUtf8());
