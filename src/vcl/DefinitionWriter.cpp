@@ -55,7 +55,8 @@ bool IsKeyword(std::string_view word)
   return false;
 }
 
-// Names of properties and component references: identifiers joined by dots.
+// What the reader takes wherever it expects a name: identifiers joined by
+// dots.
 bool IsDottedIdent(std::string_view text)
 {
   for (std::size_t start = 0;;) {
@@ -155,9 +156,9 @@ void TextWriter::WriteObject(const ObjectNode& node)
 
 void TextWriter::WriteHeader(const ObjectNode& node)
 {
-  if (!node.name.empty() && !IsValidIdent(node.name))
+  if (!node.name.empty() && !IsDottedIdent(node.name))
     Fail("Invalid component name '" + node.name + "'");
-  if (!IsValidIdent(node.className))
+  if (!IsDottedIdent(node.className))
     Fail("Invalid class name '" + node.className + "'");
   Indent();
   switch (node.kind) {
@@ -271,7 +272,7 @@ void TextWriter::WriteSet(const std::vector<std::string>& items)
 {
   out_ += '[';
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!IsValidIdent(items[i]))
+    if (!IsDottedIdent(items[i]))
       Fail("Invalid set member '" + items[i] + "'");
     out_ += (i == 0 ? "" : ", ") + items[i];
   }

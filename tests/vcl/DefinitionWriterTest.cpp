@@ -290,14 +290,14 @@ TEST(DefinitionWriter, RefusesWhatTheSyntaxCannotHoldAndSaysWhere)
   };
   const TBadCase cases[] = {
       {"component name", Object("1st", "TForm1"), "1st: Invalid component name '1st'"},
-      {"dotted component name", Object("A.B", "TForm1"), "A.B: Invalid component name 'A.B'"},
+      {"component name ending in a dot", Object("A.", "TForm1"), "A.: Invalid component name 'A.'"},
       {"class name", Object("Form1", ""), "Form1: Invalid class name ''"},
       {"class name of an unnamed object", Object("", "T-1"), "T-1: Invalid class name 'T-1'"},
       {"property name", child({{"Font..Name", 0, Integer(1)}}), "Form1.Panel1.Font..Name: Invalid property name"},
       {"keyword as property name", child({{"End", 0, Integer(1)}}), "Form1.Panel1.End: Invalid property name"},
       {"ident", child({{"Align", 0, Ident("al Client")}}), "Form1.Panel1.Align: Invalid identifier 'al Client'"},
       {"empty ident", child({{"Align", 0, Ident("")}}), "Form1.Panel1.Align: Invalid identifier ''"},
-      {"set member", child({{"Anchors", 0, Set({"akLeft", "a.b"})}}), "Form1.Panel1.Anchors: Invalid set member 'a.b'"},
+      {"set member", child({{"Anchors", 0, Set({"akLeft", "a b"})}}), "Form1.Panel1.Anchors: Invalid set member 'a b'"},
       {"not a number", child({{"F", 0, Float(std::numeric_limits<long double>::quiet_NaN())}}),
           "Form1.Panel1.F: Float value is not a finite number"},
       {"infinity", child({{"F", 0, Float(-std::numeric_limits<long double>::infinity())}}),
