@@ -21,6 +21,13 @@ using Definition::PropertyNode;
 
 namespace {
 
+// An error that names its place already, which a collection's place around
+// it must not name again.
+class EPlacedReadError : public EReadError {
+public:
+  using EReadError::EReadError;
+};
+
 // Errors of the library's code and of the standard library carry no place;
 // the reader adds it. Running out of memory stays what it is.
 template <typename Action>
@@ -28,12 +35,14 @@ void AtLocation(const Location& where, Action action)
 {
   try {
     action();
+  } catch (const EPlacedReadError&) {
+    throw;
   } catch (const Exception& error) {
-    throw EReadError(where.Message(error.Message()));
+    throw EPlacedReadError(where.Message(error.Message()));
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& error) {
-    throw EReadError(where.Message(error.what()));
+    throw EPlacedReadError(where.Message(error.what()));
   }
 }
 
@@ -48,6 +57,7 @@ public:
   void Read(const ObjectNode& definition);
   TComponent* Root() const override { return root_; }
   void AddFixup(std::string name, std::function<void(TComponent*)> resolve) override;
+  void ReadItem(TPersistent& item, const TClassInfo& info, const TStoredItem& stored, int index) override;
 
 private:
   struct Fixup {
@@ -62,7 +72,8 @@ private:
 
   void ReadRoot(const ObjectNode& node);
   void ReadComponent(const ObjectNode& node, TComponent* parent, const std::string& parentPath);
-  void ReadProperties(TComponent& instance, const TClassInfo& info, const ObjectNode& node, const std::string& path);
+  void ReadProperties(TPersistent& instance, const TClassInfo& info, const std::vector<PropertyNode>& properties,
+      const std::string& path);
   void ReadChildren(const ObjectNode& node, TComponent* parent, const std::string& path);
   const TClassInfo& FindClass(const std::string& className, const Location& where) const;
   void ResolveFixups();
@@ -107,7 +118,7 @@ void TReader::ReadRoot(const ObjectNode& node)
     throw EReadError(where.Message("Class " + rootClass + " is not registered"));
   root_->IncludeState(csLoading);
   AtLocation(where, [&] { root_->SetName(node.name); });
-  ReadProperties(*root_, *info, node, node.name);
+  ReadProperties(*root_, *info, node.properties, node.name);
   ReadChildren(node, root_, node.name);
 }
 
@@ -124,20 +135,30 @@ void TReader::ReadComponent(const ObjectNode& node, TComponent* parent, const st
     component->SetName(node.name);
     component->SetParentComponent(parent);
   });
-  ReadProperties(*component, info, node, path);
+  ReadProperties(*component, info, node.properties, path);
   ReadChildren(node, component, path);
 }
 
 void TReader::ReadProperties(
-    TComponent& instance, const TClassInfo& info, const ObjectNode& node, const std::string& path)
+    TPersistent& instance, const TClassInfo& info, const std::vector<PropertyNode>& properties, const std::string& path)
 {
-  for (const PropertyNode& property : node.properties) {
+  for (const PropertyNode& property : properties) {
     current_ = Location{property.line, path, property.name};
-    const TPropertySetter* setter = info.FindProperty(property.name);
-    if (setter == nullptr)
-      throw EReadError(current_.Message("Unknown property of class " + std::string(info.Name())));
-    AtLocation(current_, [&] { (*setter)(instance, property.value, *this); });
+    const TProperty* found = info.FindProperty(property.name);
+    if (found == nullptr)
+      throw EPlacedReadError(current_.Message("Unknown property of class " + std::string(info.Name())));
+    AtLocation(current_, [&] { found->Setter()(instance, property.value, *this); });
   }
+}
+
+// Errors name the item's property, under the collection's path with the
+// item's place: "Form.Bar.Panels[1].Width".
+void TReader::ReadItem(TPersistent& item, const TClassInfo& info, const TStoredItem& stored, int index)
+{
+  const Location collection = current_;
+  ReadProperties(
+      item, info, stored.properties, collection.path + "." + collection.property + "[" + IntToStr(index) + "]");
+  current_ = collection;
 }
 
 void TReader::ReadChildren(const ObjectNode& node, TComponent* parent, const std::string& path)
