@@ -4,6 +4,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/Jpeg.h"
 #include "vcl/Resources.h"
+#include "vcl/Storing.h"
 #include "vcl/SysUtils.h"
 #include "vcl/TypInfo.h"
 
@@ -210,10 +211,14 @@ void TReader::DestroyCreated()
   }
 }
 
+void ReadComponentTree(TComponent* root, const ObjectNode& definition)
+{
+  TReader(root).Read(definition);
+}
+
 void ReadComponentText(TComponent* root, std::string_view text)
 {
-  const ObjectNode definition = Definition::Parse(text);
-  TReader(root).Read(definition);
+  ReadComponentTree(root, Definition::Parse(text));
 }
 
 namespace {
