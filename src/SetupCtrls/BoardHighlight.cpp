@@ -59,26 +59,27 @@ TBoardHighlight::~TBoardHighlight()
 
 const TClassInfo& TBoardHighlight::StaticClassInfo()
 {
+  using H = TBoardHighlight;
   static const TClassInfo info("TBoardHighlight", &TGraphicControl::StaticClassInfo(), FactoryOf<TBoardHighlight>(),
       {
-          {"CreatePopup", Prop::Field(&TBoardHighlight::CreatePopup)},
-          {"HighlightType", Prop::Enum(&TBoardHighlight::ApplyHighlightType, HighlightTypeNames)},
-          {"RadioPanel", Prop::Reference(&TBoardHighlight::ChangeRadioPanel)},
-          {"Title", Prop::String(&TBoardHighlight::ApplyTitle)},
+          {"Align", Prop::Inherited()},
+          {"Anchors", Prop::Inherited()},
+          {"Constraints", Prop::Inherited()},
+          {"CreatePopup", Prop::Field(&H::CreatePopup).Default("True")},
+          {"Enabled", Prop::Inherited()},
+          {"HighlightType",
+              Prop::Enum(&H::HighlightType, &H::ApplyHighlightType, HighlightTypeNames).Default("htSettings")},
+          {"ParentShowHint", Prop::Inherited()},
+          {"RadioPanel", Prop::Reference(&H::RadioPanel, &H::ChangeRadioPanel)},
+          {"ShowHint", Prop::Inherited()},
+          {"Title", Prop::String(&H::Title, &H::ApplyTitle)},
+          {"Visible", Prop::Inherited()},
+          {"OnClick", Prop::Inherited()},
+          {"OnMouseDown", Prop::Inherited()},
+          {"OnMouseMove", Prop::Inherited()},
+          {"OnMouseUp", Prop::Inherited()},
       },
-      PublishedByEveryControlAnd({
-          "Align",
-          "Anchors",
-          "Enabled",
-          "Constraints",
-          "ParentShowHint",
-          "ShowHint",
-          "Visible",
-          "OnClick",
-          "OnMouseDown",
-          "OnMouseMove",
-          "OnMouseUp",
-      }));
+      PublishedByEveryControl());
   return info;
 }
 

@@ -50,40 +50,57 @@ void TBoardImage::Notification(TComponent* component, TOperation operation)
     FMenu = nullptr;
 }
 
+namespace {
+
+// The picture as the library stores it: the graphic's class name, then its
+// data; an empty picture is not written.
+TProperty PictureData()
+{
+  return TProperty(
+      [](TPersistent& instance, const TValue& value, TReadContext&) {
+        if (value.kind != TValue::Kind::Binary)
+          throw EReadError("Binary data expected");
+        static_cast<TBoardImage&>(instance).Picture()->LoadFromData(value.bytes);
+      },
+      [](const TPersistent& instance, TWriteContext&) -> std::optional<TValue> {
+        const TPicture& picture = *static_cast<const TBoardImage&>(instance).Picture();
+        if (picture.Graphic() == nullptr)
+          return std::nullopt;
+        return BinaryValue(picture.SaveToData());
+      });
+}
+
+}
+
 const TClassInfo& TBoardImage::StaticClassInfo()
 {
+  using B = TBoardImage;
   static const TClassInfo info("TBoardImage", &TCustomPanel::StaticClassInfo(), FactoryOf<TBoardImage>(),
       {
-          {"First", Prop::Reference(&TBoardImage::SetFirst)},
-          {"Menu", Prop::Reference(&TBoardImage::SetMenu)},
-          {"CenterOnForm", Prop::Field(&TBoardImage::CenterOnForm)},
-          {"Scale", Prop::Boolean(&TBoardImage::SetScale)},
-          {"Center", Prop::Boolean(&TBoardImage::SetCenter)},
-          {"Stretch", Prop::Boolean(&TBoardImage::SetStretch)},
-          {"Transparent", Prop::Boolean(&TBoardImage::SetTransparent)},
-          {"Picture.Data",
-              [](TPersistent& instance, const TValue& value, TReadContext&) {
-                if (value.kind != TValue::Kind::Binary)
-                  throw EReadError("Binary data expected");
-                static_cast<TBoardImage&>(instance).Picture()->LoadFromData(value.bytes);
-              }},
+          {"First", Prop::Reference(&B::First, &B::SetFirst)},
+          {"Menu", Prop::Reference(&B::Menu, &B::SetMenu)},
+          {"Align", Prop::Inherited()},
+          {"Anchors", Prop::Inherited()},
+          {"AutoSize", Prop::Inherited().Default("True")},
+          {"Center", Prop::Boolean(&B::Center, &B::SetCenter).Default("False")},
+          {"CenterOnForm", Prop::Field(&B::CenterOnForm).Default("True")},
+          {"Constraints", Prop::Inherited()},
+          {"Enabled", Prop::Inherited()},
+          {"ParentShowHint", Prop::Inherited()},
+          {"Picture.Data", PictureData()},
+          {"PopupMenu", Prop::Inherited()},
+          {"Scale", Prop::Boolean(&B::Scale, &B::SetScale).Default("True")},
+          {"ShowHint", Prop::Inherited()},
+          {"Stretch", Prop::Boolean(&B::Stretch, &B::SetStretch).Default("False")},
+          {"Transparent", Prop::Boolean(&B::Transparent, &B::SetTransparent).Default("False")},
+          {"Visible", Prop::Inherited()},
+          {"OnClick", Prop::Inherited()},
+          {"OnDblClick", Prop::Inherited()},
+          {"OnMouseDown", Prop::Inherited()},
+          {"OnMouseMove", Prop::Inherited()},
+          {"OnMouseUp", Prop::Inherited()},
       },
-      PublishedByEveryControlAnd({
-          "Align",
-          "Anchors",
-          "AutoSize",
-          "Constraints",
-          "Enabled",
-          "ParentShowHint",
-          "PopupMenu",
-          "ShowHint",
-          "Visible",
-          "OnClick",
-          "OnDblClick",
-          "OnMouseDown",
-          "OnMouseMove",
-          "OnMouseUp",
-      }));
+      PublishedByEveryControl());
   return info;
 }
 

@@ -180,15 +180,39 @@ TComponent::~TComponent()
     owner_->RemoveComponent(this);
 }
 
+namespace {
+
+// One half of the design position, a 16-bit word of DesignInfo; a position
+// at 0 is not written.
+TProperty DesignCoordinate(int shift)
+{
+  const auto mask = static_cast<std::uint32_t>(0xFFFF) << shift;
+  return TProperty(
+      [shift, mask](TPersistent& instance, const TValue& value, TReadContext&) {
+        auto& component = static_cast<TComponent&>(instance);
+        const auto word = static_cast<std::uint16_t>(ValueAsIntIn(value, -32768, 32767));
+        const auto info = static_cast<std::uint32_t>(component.DesignInfo());
+        component.SetDesignInfo(static_cast<std::int32_t>((info & ~mask) | (std::uint32_t{word} << shift)));
+      },
+      [shift](const TPersistent& instance, TWriteContext&) -> std::optional<TValue> {
+        const auto info = static_cast<std::uint32_t>(static_cast<const TComponent&>(instance).DesignInfo());
+        return IntegerValue(static_cast<std::int16_t>(info >> shift));
+      })
+      .Default("0")
+      .AfterPublished();
+}
+
+}
+
 const TClassInfo& TComponent::StaticClassInfo()
 {
   static const TClassInfo info("TComponent", nullptr, FactoryOf<TComponent>(),
       {
-          {"Tag", Prop::Integer(&TComponent::SetTag)},
-          {"DesignInfo", Prop::Ignored()},
-          // Where the designer placed a non-visual component.
-          {"Left", Prop::Ignored()},
-          {"Top", Prop::Ignored()},
+          {"Tag", Prop::Integer(&TComponent::Tag, &TComponent::SetTag).Default("0")},
+          // The design position as older designers stored it.
+          {"DesignInfo", Prop::Setter(&TComponent::SetDesignInfo, ValueAsInt)},
+          {"Left", DesignCoordinate(0)},
+          {"Top", DesignCoordinate(16)},
       });
   return info;
 }
@@ -304,6 +328,9 @@ void TComponent::RemoveFreeNotification(TComponent* component)
 void TComponent::SetParentComponent(TComponent*)
 {}
 
+void TComponent::GetChildren(const TGetChildProc&, const TComponent*) const
+{}
+
 void TComponent::Notification(TComponent*, TOperation)
 {}
 
@@ -324,7 +351,7 @@ const std::any* TComponent::FindMethodAny(std::string_view name) const
   if (!published_)
     return nullptr;
   const auto found = published_->methods.find(UpperCase(name));
-  return found == published_->methods.end() ? nullptr : &found->second;
+  return found == published_->methods.end() ? nullptr : &found->second.method;
 }
 
 bool TComponent::HasMethod(std::string_view name) const

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -216,6 +217,9 @@ using TComponentState = TSet<TComponentStateItem>;
 
 enum TOperation { opInsert, opRemove };
 
+class TComponent;
+using TGetChildProc = std::function<void(TComponent* child)>;
+
 // Components own what they create: destroying a component destroys the
 // components it owns, last created first.
 class TComponent : public TPersistent {
@@ -254,6 +258,13 @@ public:
   // The stored definition's tree: the component that encloses this one.
   virtual void SetParentComponent(TComponent* parent);
   virtual bool HasParent() const { return false; }
+  // The components a definition holds inside this one, in their order:
+  // those owned by `root`.
+  virtual void GetChildren(const TGetChildProc& proc, const TComponent* root) const;
+  // Where a designer placed a component that shows nothing: left in the low
+  // word, top in the high word. Only a definition uses it.
+  std::int32_t DesignInfo() const { return design_info_; }
+  void SetDesignInfo(std::int32_t value) { design_info_ = value; }
 
   // Members a stored definition binds by name (the form's published fields and
   // handlers).
@@ -264,6 +275,9 @@ public:
   template <typename Signature>
   TMethodPtr<Signature> FindMethod(std::string_view name) const;
   bool HasMethod(std::string_view name) const;
+  // The name under which `method` is published; empty when it is not.
+  template <typename Signature>
+  std::string MethodName(const TMethodPtr<Signature>& method) const;
   const TClassInfo* FindFieldClass(std::string_view className) const;
 
 protected:
@@ -296,9 +310,13 @@ private:
     void* address;
     void (*assign)(void* address, TComponent* component);
   };
+  struct PublishedMethod {
+    std::string name;
+    std::any method;
+  };
   struct Published {
     std::map<std::string, PublishedField> fields;
-    std::map<std::string, std::any> methods;
+    std::map<std::string, PublishedMethod> methods;
   };
   Published& PublishedTable();
   // The owner's published field of this component's name follows the
@@ -309,6 +327,7 @@ private:
   TComponent* owner_ = nullptr;
   std::string name_;
   int tag_ = 0;
+  std::int32_t design_info_ = 0;
   TComponentState state_;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> free_notifies_;
@@ -325,7 +344,7 @@ void TComponent::PublishField(const std::string& name, T** field)
 template <typename Signature, typename T, typename Method>
 void TComponent::PublishMethod(const std::string& name, T* object, Method method)
 {
-  PublishedTable().methods[UpperCase(name)] = TMethodPtr<Signature>(object, method);
+  PublishedTable().methods[UpperCase(name)] = PublishedMethod{name, TMethodPtr<Signature>(object, method)};
 }
 
 template <typename Signature>
@@ -337,6 +356,17 @@ TMethodPtr<Signature> TComponent::FindMethod(std::string_view name) const
   if (const auto* method = std::any_cast<TMethodPtr<Signature>>(found))
     return *method;
   throw EReadError("Method '" + std::string(name) + "' does not fit the event");
+}
+
+template <typename Signature>
+std::string TComponent::MethodName(const TMethodPtr<Signature>& method) const
+{
+  if (published_)
+    for (const auto& [key, published] : published_->methods)
+      if (const auto* candidate = std::any_cast<TMethodPtr<Signature>>(&published.method);
+          candidate && *candidate == method)
+        return published.name;
+  return {};
 }
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };

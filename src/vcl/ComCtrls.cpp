@@ -14,6 +14,12 @@ constexpr int PartGap = 2; // between two parts
 constexpr int PartTextIndent = 3; // from a part's left edge to its text
 constexpr int SizeGripSize = 12; // the grip's square in the bottom-right corner
 
+const TEnumNames<TStatusPanelBevel> StatusPanelBevelNames = {
+    {"pbNone", pbNone},
+    {"pbLowered", pbLowered},
+    {"pbRaised", pbRaised},
+};
+
 // Draws a one-pixel frame inside `rect`.
 void Frame(TCanvas& canvas, const TRect& rect, TColor topLeft, TColor bottomRight)
 {
@@ -56,11 +62,29 @@ void TStatusPanel::Changed()
   collection_->Changed();
 }
 
+const TClassInfo& TStatusPanel::StaticClassInfo()
+{
+  using P = TStatusPanel;
+  static const TClassInfo info("TStatusPanel", nullptr, nullptr,
+      {
+          {"Bevel", Prop::Enum(&P::Bevel, &P::SetBevel, StatusPanelBevelNames).Default("pbLowered")},
+          {"Text", Prop::String(&P::Text, &P::SetText)},
+          {"Width", Prop::Integer(&P::Width, &P::SetWidth, 0, MaxControlExtent).Default("50")},
+      });
+  return info;
+}
+
 TStatusPanel* TStatusPanels::Add()
 {
   panels_.push_back(std::make_unique<TStatusPanel>(this));
   Changed();
   return panels_.back().get();
+}
+
+void TStatusPanels::Clear()
+{
+  panels_.clear();
+  Changed();
 }
 
 TStatusPanel* TStatusPanels::Items(int index) const
@@ -89,9 +113,13 @@ const TClassInfo& TStatusBar::StaticClassInfo()
 {
   static const TClassInfo info("TStatusBar", &TWinControl::StaticClassInfo(), FactoryOf<TStatusBar>(),
       {
-          {"SimplePanel", Prop::Boolean(&TStatusBar::SetSimplePanel)},
-          {"SimpleText", Prop::String(&TStatusBar::SetSimpleText)},
-          {"SizeGrip", Prop::Boolean(&TStatusBar::SetSizeGrip)},
+          {"Align", Prop::Inherited().Default("alBottom")},
+          {"Color", Prop::Inherited().Default("clBtnFace")},
+          {"ParentColor", Prop::Inherited().Default("False")},
+          {"Panels", Prop::Collection(&TStatusBar::Panels, TStatusPanel::StaticClassInfo())},
+          {"SimplePanel", Prop::Boolean(&TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default("False")},
+          {"SimpleText", Prop::String(&TStatusBar::SimpleText, &TStatusBar::SetSimpleText)},
+          {"SizeGrip", Prop::Boolean(&TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).Default("True")},
       });
   return info;
 }
@@ -306,7 +334,7 @@ const TClassInfo& TRichEdit::StaticClassInfo()
 {
   static const TClassInfo info("TRichEdit", &TCustomMemo::StaticClassInfo(), FactoryOf<TRichEdit>(),
       {
-          {"PlainText", Prop::Boolean(&TRichEdit::SetPlainText)},
+          {"PlainText", Prop::Boolean(&TRichEdit::PlainText, &TRichEdit::SetPlainText).Default("False")},
       });
   return info;
 }

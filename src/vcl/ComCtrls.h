@@ -17,6 +17,8 @@ class TStatusPanel : public TPersistent {
   VCL_CLASS(TStatusPanel)
 public:
   explicit TStatusPanel(TStatusPanels* collection) : collection_(collection) {}
+  // The properties a definition stores of a panel.
+  static const TClassInfo& StaticClassInfo();
 
   const std::string& Text() const { return text_; }
   void SetText(const std::string& value);
@@ -41,6 +43,7 @@ public:
   explicit TStatusPanels(TStatusBar* statusBar) : status_bar_(statusBar) {}
 
   TStatusPanel* Add();
+  void Clear();
   int Count() const { return static_cast<int>(panels_.size()); }
   // Raises EListError for an index out of bounds.
   TStatusPanel* Items(int index) const;

@@ -81,9 +81,9 @@ extern const TEnumNames<TAlign> AlignNames;
 extern const TEnumNames<TAnchorKind> AnchorNames;
 extern const TEnumNames<TCursor> CursorNames;
 
-// What every control publishes, followed by `more`: the list a class starts
-// from when it hides the rest of its ancestors' properties.
-TPropertyNames PublishedByEveryControlAnd(TPropertyNames more);
+// What every control publishes, in its ancestors' places: the list a class
+// keeps when it hides the rest of its ancestors' properties.
+TPropertyNames PublishedByEveryControl();
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -377,6 +377,8 @@ public:
   TControl* Controls(int index) const { return controls_.at(static_cast<std::size_t>(index)); }
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
+  // The controls owned by `root`, in child order.
+  void GetChildren(const TGetChildProc& proc, const TComponent* root) const override;
   bool ContainsControl(const TControl* control) const;
   // The topmost visible child whose bounds hold the point (client
   // coordinates), nil when none does.

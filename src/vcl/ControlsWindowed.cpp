@@ -26,16 +26,24 @@ TWinControl::~TWinControl()
 
 const TClassInfo& TWinControl::StaticClassInfo()
 {
+  using W = TWinControl;
   static const TClassInfo info("TWinControl", &TControl::StaticClassInfo(), nullptr,
       {
-          {"TabOrder", Prop::Integer(&TWinControl::SetTabOrder)},
-          {"TabStop", Prop::Boolean(&TWinControl::SetTabStop)},
-          {"OnEnter", Prop::Event(&TWinControl::OnEnter)},
-          {"OnExit", Prop::Event(&TWinControl::OnExit)},
-          {"Ctl3D", Prop::Boolean(&TWinControl::SetCtl3D)},
-          {"ParentCtl3D", Prop::Boolean(&TWinControl::SetParentCtl3D)},
+          {"Ctl3D", Prop::Boolean(&W::Ctl3D, &W::SetCtl3D).Default("True")},
+          {"ParentCtl3D", Prop::Boolean(&W::ParentCtl3D, &W::SetParentCtl3D).Default("True")},
+          {"TabOrder", Prop::Integer(&W::TabOrder, &W::SetTabOrder).Default("-1")},
+          {"TabStop", Prop::Boolean(&W::TabStop, &W::SetTabStop).Default("False")},
+          {"OnEnter", Prop::Event(&W::OnEnter)},
+          {"OnExit", Prop::Event(&W::OnExit)},
       });
   return info;
+}
+
+void TWinControl::GetChildren(const TGetChildProc& proc, const TComponent* root) const
+{
+  for (TControl* control : controls_)
+    if (control->Owner() == root)
+      proc(control);
 }
 
 void TWinControl::InsertControl(TControl* control)

@@ -24,14 +24,17 @@ TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner)
 
 const TClassInfo& TCustomPanel::StaticClassInfo()
 {
+  using P = TCustomPanel;
   static const TClassInfo info("TCustomPanel", &TCustomControl::StaticClassInfo(), nullptr,
       {
-          {"BevelOuter", Prop::Enum(&TCustomPanel::SetBevelOuter, BevelNames)},
-          {"BevelInner", Prop::Enum(&TCustomPanel::SetBevelInner, BevelNames)},
-          {"BevelWidth", Prop::Integer(&TCustomPanel::SetBevelWidth)},
-          {"BorderWidth", Prop::Integer(&TCustomPanel::SetBorderWidth)},
-          {"BorderStyle", Prop::Enum(&TCustomPanel::SetBorderStyle, PanelBorderNames)},
-          {"FullRepaint", Prop::Boolean(&TCustomPanel::SetFullRepaint)},
+          {"Color", Prop::Inherited().Default("clBtnFace")},
+          {"ParentColor", Prop::Inherited().Default("False")},
+          {"BevelInner", Prop::Enum(&P::BevelInner, &P::SetBevelInner, BevelNames).Default("bvNone")},
+          {"BevelOuter", Prop::Enum(&P::BevelOuter, &P::SetBevelOuter, BevelNames).Default("bvRaised")},
+          {"BevelWidth", Prop::Integer(&P::BevelWidth, &P::SetBevelWidth).Default("1")},
+          {"BorderWidth", Prop::Integer(&P::BorderWidth, &P::SetBorderWidth).Default("0")},
+          {"BorderStyle", Prop::Enum(&P::BorderStyle, &P::SetBorderStyle, PanelBorderNames).Default("bsNone")},
+          {"FullRepaint", Prop::Boolean(&P::FullRepaint, &P::SetFullRepaint).Default("True")},
       });
   return info;
 }

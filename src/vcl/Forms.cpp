@@ -98,6 +98,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
 {
   SetVisible(false);
   SetColor(clBtnFace);
+  SetParentFont(false);
   SetBounds(0, 0, 320, 240);
   if (Screen != nullptr)
     Screen->AddForm(this);
@@ -112,25 +113,30 @@ TCustomForm::~TCustomForm()
 
 const TClassInfo& TCustomForm::StaticClassInfo()
 {
+  using F = TCustomForm;
   static const TClassInfo info("TCustomForm", &TWinControl::StaticClassInfo(), nullptr,
       {
-          {"BorderStyle", Prop::Enum(&TCustomForm::SetBorderStyle, BorderStyleNames)},
-          {"FormStyle", Prop::Enum(&TCustomForm::SetFormStyle, FormStyleNames)},
-          {"Position", Prop::Enum(&TCustomForm::SetPosition, PositionNames)},
-          {"WindowState", Prop::Enum(&TCustomForm::SetWindowState, WindowStateNames)},
-          {"Menu", Prop::Reference(&TCustomForm::SetMenu)},
-          {"AutoScroll", Prop::Boolean(&TCustomForm::SetAutoScroll)},
-          {"OnCreate", Prop::Event(&TCustomForm::OnCreate)},
-          {"OnDestroy", Prop::Event(&TCustomForm::OnDestroy)},
-          {"OnShow", Prop::Event(&TCustomForm::OnShow)},
-          {"OnHide", Prop::Event(&TCustomForm::OnHide)},
-          {"OnActivate", Prop::Event(&TCustomForm::OnActivate)},
-          {"OnDeactivate", Prop::Event(&TCustomForm::OnDeactivate)},
-          {"OnClose", Prop::Event(&TCustomForm::OnClose)},
-          {"OldCreateOrder", Prop::Ignored()},
-          {"PixelsPerInch", Prop::Ignored()},
-          {"TextHeight", Prop::Ignored()},
-          {"Scaled", Prop::Ignored()},
+          {"Color", Prop::Inherited().Default("clBtnFace")},
+          {"ParentColor", Prop::Inherited().Default("False")},
+          {"ParentFont", Prop::Inherited().Default("False")},
+          {"Visible", Prop::Inherited().Default("False")},
+          {"AutoScroll", Prop::Boolean(&F::AutoScroll, &F::SetAutoScroll).Default("True")},
+          {"BorderStyle", Prop::Enum(&F::BorderStyle, &F::SetBorderStyle, BorderStyleNames).Default("bsSizeable")},
+          {"FormStyle", Prop::Enum(&F::FormStyle, &F::SetFormStyle, FormStyleNames).Default("fsNormal")},
+          {"Menu", Prop::Reference(&F::Menu, &F::SetMenu)},
+          {"OldCreateOrder", Prop::Boolean(&F::OldCreateOrder, &F::SetOldCreateOrder)},
+          {"Position", Prop::Enum(&F::Position, &F::SetPosition, PositionNames).Default("poDesigned")},
+          {"Scaled", Prop::Boolean(&F::Scaled, &F::SetScaled).Default("True")},
+          {"WindowState", Prop::Enum(&F::WindowState, &F::SetWindowState, WindowStateNames).Default("wsNormal")},
+          {"OnActivate", Prop::Event(&F::OnActivate)},
+          {"OnClose", Prop::Event(&F::OnClose)},
+          {"OnCreate", Prop::Event(&F::OnCreate)},
+          {"OnDeactivate", Prop::Event(&F::OnDeactivate)},
+          {"OnDestroy", Prop::Event(&F::OnDestroy)},
+          {"OnHide", Prop::Event(&F::OnHide)},
+          {"OnShow", Prop::Event(&F::OnShow)},
+          {"PixelsPerInch", Prop::Integer(&F::PixelsPerInch, &F::SetPixelsPerInch).AfterPublished()},
+          {"TextHeight", Prop::Integer(&F::TextHeight, &F::SetTextHeight).AfterPublished()},
       });
   return info;
 }

@@ -67,6 +67,16 @@ public:
   void SetMenu(TMainMenu* value);
   bool AutoScroll() const { return auto_scroll_; }
   void SetAutoScroll(bool value) { auto_scroll_ = value; }
+  // Kept for the definition's sake: the layer lays out at 96 pixels per inch
+  // and runs OnCreate after the constructors, whatever these say.
+  int PixelsPerInch() const { return pixels_per_inch_; }
+  void SetPixelsPerInch(int value) { pixels_per_inch_ = value; }
+  int TextHeight() const { return text_height_; }
+  void SetTextHeight(int value) { text_height_ = value; }
+  bool OldCreateOrder() const { return old_create_order_; }
+  void SetOldCreateOrder(bool value) { old_create_order_ = value; }
+  bool Scaled() const { return scaled_; }
+  void SetScaled(bool value) { scaled_ = value; }
   bool Active() const;
   // The outer bounds on screen: the frame that the window system drew where
   // it tells, else the model's bounds.
@@ -164,6 +174,10 @@ private:
   TWinControl* focus_return_ = nullptr;
   TWinControl* focused_control_ = nullptr;
   bool auto_scroll_ = true;
+  int pixels_per_inch_ = ScreenPixelsPerInch;
+  int text_height_ = 13;
+  bool old_create_order_ = false;
+  bool scaled_ = true;
   bool shown_once_ = false;
 };
 

@@ -75,6 +75,8 @@ constexpr TColor RGB(int r, int g, int b)
 }
 // Accepts a colour name (clWhite) or a number; raises EConvertError otherwise.
 TColor StringToColor(std::string_view text);
+// The name of a named colour, into `ident`; false for any other colour.
+bool ColorToIdent(TColor color, std::string& ident);
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
@@ -206,6 +208,8 @@ public:
   virtual void Draw(TCanvas& canvas, const TRect& rect) = 0;
   // Reads the graphic from its stored form (a definition's picture data).
   virtual void LoadFromData(std::span<const std::uint8_t> data) = 0;
+  // The stored form; raises EInvalidGraphic for a graphic that has none.
+  virtual std::vector<std::uint8_t> SaveToData() const;
   virtual std::unique_ptr<TGraphic> Clone() const = 0;
 
   TNotifyEvent OnChange;
@@ -318,6 +322,8 @@ public:
   // Reads the stored form: the graphic's class name (length-prefixed), then
   // its data.
   void LoadFromData(std::span<const std::uint8_t> data);
+  // The stored form of the picture's graphic, which it must have.
+  std::vector<std::uint8_t> SaveToData() const;
 
   TNotifyEvent OnChange;
 

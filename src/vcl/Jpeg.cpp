@@ -37,6 +37,15 @@ void TJPEGImage::LoadFromData(std::span<const std::uint8_t> data)
   LoadFromStream(StreamOf(data));
 }
 
+std::vector<std::uint8_t> TJPEGImage::SaveToData() const
+{
+  const auto length = static_cast<std::uint32_t>(stream_.size());
+  std::vector<std::uint8_t> data{static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+      static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+  data.insert(data.end(), stream_.begin(), stream_.end());
+  return data;
+}
+
 std::optional<std::span<const std::uint8_t>> TJPEGImage::StoredStream(std::span<const std::uint8_t> picture)
 {
   constexpr std::string_view name = "TJPEGImage";

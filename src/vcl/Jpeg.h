@@ -15,6 +15,7 @@ public:
   void Draw(TCanvas& canvas, const TRect& rect) override { Pixels().Draw(canvas, rect); }
   // The stored form: a 32-bit little-endian length, then the JPEG stream.
   void LoadFromData(std::span<const std::uint8_t> data) override;
+  std::vector<std::uint8_t> SaveToData() const override;
   // The JPEG stream inside a picture's stored form (the graphic's class
   // name, then its data), or none when the picture is not a JPEG image.
   static std::optional<std::span<const std::uint8_t>> StoredStream(std::span<const std::uint8_t> picture);

@@ -9,13 +9,20 @@ const TClassInfo& TMenuItem::StaticClassInfo()
 {
   static const TClassInfo info("TMenuItem", &TComponent::StaticClassInfo(), FactoryOf<TMenuItem>(),
       {
-          {"Caption", Prop::String(&TMenuItem::SetCaption)},
-          {"Checked", Prop::Boolean(&TMenuItem::SetChecked)},
-          {"Enabled", Prop::Boolean(&TMenuItem::SetEnabled)},
-          {"Visible", Prop::Boolean(&TMenuItem::SetVisible)},
+          {"Caption", Prop::String(&TMenuItem::Caption, &TMenuItem::SetCaption)},
+          {"Checked", Prop::Boolean(&TMenuItem::Checked, &TMenuItem::SetChecked).Default("False")},
+          {"Enabled", Prop::Boolean(&TMenuItem::Enabled, &TMenuItem::SetEnabled).Default("True")},
+          {"Visible", Prop::Boolean(&TMenuItem::Visible, &TMenuItem::SetVisible).Default("True")},
           {"OnClick", Prop::Event(&TMenuItem::OnClick)},
       });
   return info;
+}
+
+void TMenuItem::GetChildren(const TGetChildProc& proc, const TComponent* root) const
+{
+  for (TMenuItem* item : items_)
+    if (item->Owner() == root)
+      proc(item);
 }
 
 void TMenuItem::SetCaption(const std::string& value)
@@ -133,6 +140,11 @@ const TClassInfo& TMenu::StaticClassInfo()
   return info;
 }
 
+void TMenu::GetChildren(const TGetChildProc& proc, const TComponent* root) const
+{
+  items_->GetChildren(proc, root);
+}
+
 TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner)
 {}
 
@@ -155,7 +167,7 @@ const TClassInfo& TPopupMenu::StaticClassInfo()
 {
   static const TClassInfo info("TPopupMenu", &TMenu::StaticClassInfo(), FactoryOf<TPopupMenu>(),
       {
-          {"AutoPopup", Prop::Boolean(&TPopupMenu::SetAutoPopup)},
+          {"AutoPopup", Prop::Boolean(&TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup).Default("True")},
           {"OnPopup", Prop::Event(&TPopupMenu::OnPopup)},
       });
   return info;

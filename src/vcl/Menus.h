@@ -40,6 +40,8 @@ public:
 
   void SetParentComponent(TComponent* parent) override;
   bool HasParent() const override { return true; }
+  // The items owned by `root`, in menu order.
+  void GetChildren(const TGetChildProc& proc, const TComponent* root) const override;
 
   struct Native;
   Native* NativeItem();
@@ -65,6 +67,8 @@ public:
   static const TClassInfo& StaticClassInfo();
   // The invisible root whose children are the menu's top-level items.
   TMenuItem* Items() const { return items_; }
+  // The top-level items owned by `root`, in menu order.
+  void GetChildren(const TGetChildProc& proc, const TComponent* root) const override;
 
 protected:
   friend class TMenuItem;

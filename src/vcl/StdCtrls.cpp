@@ -33,8 +33,9 @@ const TClassInfo& TButton::StaticClassInfo()
 {
   static const TClassInfo info("TButton", &TWinControl::StaticClassInfo(), FactoryOf<TButton>(),
       {
-          {"Default", Prop::Boolean(&TButton::SetDefault)},
-          {"Cancel", Prop::Boolean(&TButton::SetCancel)},
+          {"TabStop", Prop::Inherited().Default("True")},
+          {"Cancel", Prop::Boolean(&TButton::Cancel, &TButton::SetCancel).Default("False")},
+          {"Default", Prop::Boolean(&TButton::Default, &TButton::SetDefault).Default("False")},
       });
   return info;
 }
@@ -144,10 +145,14 @@ const TClassInfo& TCustomMemo::StaticClassInfo()
 {
   static const TClassInfo info("TCustomMemo", &TWinControl::StaticClassInfo(), nullptr,
       {
+          {"Caption", Prop::Inherited().Stored(NeverStored)},
+          {"ParentColor", Prop::Inherited().Default("False")},
+          {"TabStop", Prop::Inherited().Default("True")},
           {"Lines.Strings", Prop::Strings(&TCustomMemo::Lines)},
-          {"ReadOnly", Prop::Boolean(&TCustomMemo::SetReadOnly)},
-          {"ScrollBars", Prop::Enum(&TCustomMemo::SetScrollBars, ScrollStyleNames)},
-          {"WordWrap", Prop::Boolean(&TCustomMemo::SetWordWrap)},
+          {"ReadOnly", Prop::Boolean(&TCustomMemo::ReadOnly, &TCustomMemo::SetReadOnly).Default("False")},
+          {"ScrollBars",
+              Prop::Enum(&TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars, ScrollStyleNames).Default("ssNone")},
+          {"WordWrap", Prop::Boolean(&TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap).Default("True")},
       });
   return info;
 }
@@ -245,8 +250,9 @@ const TClassInfo& TLabel::StaticClassInfo()
 {
   static const TClassInfo info("TLabel", &TGraphicControl::StaticClassInfo(), FactoryOf<TLabel>(),
       {
-          {"Alignment", Prop::Enum(&TLabel::SetAlignment, AlignmentNames)},
-          {"Transparent", Prop::Boolean(&TLabel::SetTransparent)},
+          {"AutoSize", Prop::Inherited().Default("True")},
+          {"Alignment", Prop::Enum(&TLabel::Alignment, &TLabel::SetAlignment, AlignmentNames).Default("taLeftJustify")},
+          {"Transparent", Prop::Boolean(&TLabel::Transparent, &TLabel::SetTransparent).Default("False")},
       });
   return info;
 }

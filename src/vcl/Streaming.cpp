@@ -1,7 +1,7 @@
 #include "vcl/Streaming.h"
 
-#include "vcl/Reader.h"
 #include "vcl/Resources.h"
+#include "vcl/Storing.h"
 #include "vcl/SysUtils.h"
 #include "vcl/TypInfo.h"
 
@@ -17,6 +17,13 @@ using Definition::PropertyNode;
 
 namespace {
 
+// An error that names its place already, which a collection's place around
+// it must not name again.
+class EPlacedReadError : public EReadError {
+public:
+  using EReadError::EReadError;
+};
+
 // Errors of the library's code and of the standard library carry no place;
 // the reader adds it. Running out of memory stays what it is.
 template <typename Action>
@@ -24,12 +31,14 @@ void AtLocation(const Location& where, Action action)
 {
   try {
     action();
+  } catch (const EPlacedReadError&) {
+    throw;
   } catch (const Exception& error) {
-    throw EReadError(where.Message(error.Message()));
+    throw EPlacedReadError(where.Message(error.Message()));
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& error) {
-    throw EReadError(where.Message(error.what()));
+    throw EPlacedReadError(where.Message(error.what()));
   }
 }
 
@@ -58,6 +67,7 @@ public:
   void Read(const ObjectNode& definition);
   TComponent* Root() const override { return root_; }
   void AddFixup(std::string name, std::function<void(TComponent*)> resolve) override;
+  void ReadItem(TPersistent& item, const TClassInfo& info, const TStoredItem& stored, int index) override;
 
 private:
   struct Fixup {
@@ -78,7 +88,8 @@ private:
   TComponent* FindInherited(const ObjectNode& node, TComponent* ancestor, const Location& where);
   void Touch(TComponent* component, const Location& where);
   void ReadFrame(TComponent& frame, const TClassInfo& info, const Location& where);
-  void ReadProperties(TComponent& instance, const TClassInfo& info, const ObjectNode& node, const std::string& path);
+  void ReadProperties(TPersistent& instance, const TClassInfo& info, const std::vector<PropertyNode>& properties,
+      const std::string& path);
   void ReadChildren(const ObjectNode& node, TComponent* parent, TComponent* ancestor, const std::string& path);
   const TClassInfo& FindClass(const std::string& className, const Location& where) const;
   Location At(int line, std::string path, std::string property = {}) const;
@@ -140,10 +151,10 @@ void TReader::ReadRoot(const ObjectNode& node, const TClassInfo& info)
   const Location where = At(node.line, node.name);
   rootWhere_ = where;
   if (!SameText(node.className, info.Name()))
-    throw EReadError(where.Message("Class " + std::string(info.Name()) + " expected, found " + node.className));
+    throw EPlacedReadError(where.Message("Class " + std::string(info.Name()) + " expected, found " + node.className));
   if (!keepRootName_)
     AtLocation(where, [&] { root_->SetName(node.name); });
-  ReadProperties(*root_, info, node, node.name);
+  ReadProperties(*root_, info, node.properties, node.name);
   ReadChildren(node, root_, root_, node.name);
 }
 
@@ -160,7 +171,7 @@ void TReader::ReadComponent(
   const TClassInfo& info = FindClass(node.className, where);
   if (node.kind == ObjectKind::Inline)
     ReadFrame(*component, info, where);
-  ReadProperties(*component, info, node, path);
+  ReadProperties(*component, info, node.properties, path);
   ReadChildren(node, component, node.kind == ObjectKind::Inline ? component : ancestor, path);
 }
 
@@ -179,9 +190,9 @@ TComponent* TReader::FindInherited(const ObjectNode& node, TComponent* ancestor,
 {
   TComponent* component = ancestor->FindComponent(node.name);
   if (component == nullptr || node.name.empty())
-    throw EReadError(where.Message("Ancestor for '" + node.name + "' not found"));
+    throw EPlacedReadError(where.Message("Ancestor for '" + node.name + "' not found"));
   if (!SameText(component->ClassName(), node.className))
-    throw EReadError(
+    throw EPlacedReadError(
         where.Message("Class " + std::string(component->ClassName()) + " expected, found " + node.className));
   Touch(component, where);
   return component;
@@ -209,15 +220,25 @@ void TReader::ReadFrame(TComponent& frame, const TClassInfo& info, const Locatio
 }
 
 void TReader::ReadProperties(
-    TComponent& instance, const TClassInfo& info, const ObjectNode& node, const std::string& path)
+    TPersistent& instance, const TClassInfo& info, const std::vector<PropertyNode>& properties, const std::string& path)
 {
-  for (const PropertyNode& property : node.properties) {
+  for (const PropertyNode& property : properties) {
     current_ = At(property.line, path, property.name);
-    const TPropertySetter* setter = info.FindProperty(property.name);
-    if (setter == nullptr)
-      throw EReadError(current_.Message("Unknown property of class " + std::string(info.Name())));
-    AtLocation(current_, [&] { (*setter)(instance, property.value, *this); });
+    const TProperty* found = info.FindProperty(property.name);
+    if (found == nullptr)
+      throw EPlacedReadError(current_.Message("Unknown property of class " + std::string(info.Name())));
+    AtLocation(current_, [&] { found->Setter()(instance, property.value, *this); });
   }
+}
+
+// Errors name the item's property, under the collection's path with the
+// item's place: "Form.Bar.Panels[1].Width".
+void TReader::ReadItem(TPersistent& item, const TClassInfo& info, const TStoredItem& stored, int index)
+{
+  const Location collection = current_;
+  ReadProperties(
+      item, info, stored.properties, collection.path + "." + collection.property + "[" + IntToStr(index) + "]");
+  current_ = collection;
 }
 
 void TReader::ReadChildren(const ObjectNode& node, TComponent* parent, TComponent* ancestor, const std::string& path)
@@ -234,7 +255,7 @@ const TClassInfo& TReader::FindClass(const std::string& className, const Locatio
     return *info;
   if (const TClassInfo* info = GetClass(className))
     return *info;
-  throw EReadError(where.Message("Unknown class " + className));
+  throw EPlacedReadError(where.Message("Unknown class " + className));
 }
 
 Location TReader::At(int line, std::string path, std::string property) const
@@ -247,7 +268,7 @@ void TReader::ResolveFixups()
   for (const Fixup& fixup : fixups_) {
     TComponent* target = FindReference(fixup.name);
     if (target == nullptr)
-      throw EReadError(fixup.where.Message("Unresolved reference to '" + fixup.name + "'"));
+      throw EPlacedReadError(fixup.where.Message("Unresolved reference to '" + fixup.name + "'"));
     AtLocation(fixup.where, [&] { fixup.resolve(target); });
   }
 }
@@ -279,7 +300,7 @@ void ReadComponentTree(TComponent* root, const ObjectNode& definition)
   const std::string rootClass(root->ClassName());
   const TClassInfo* info = GetClass(rootClass);
   if (info == nullptr)
-    throw EReadError(Location{definition.line, definition.name, "", definition.binary}.Message(
+    throw EPlacedReadError(Location{definition.line, definition.name, "", definition.binary}.Message(
         "Class " + rootClass + " is not registered"));
   TReader(root, *info, false).Read(definition);
 }

@@ -2,6 +2,7 @@
 
 #include "vcl/Classes.h"
 
+#include <string>
 #include <string_view>
 
 // Reads a stored definition in the text form syntax into `root`, whose class
@@ -23,3 +24,10 @@ void ReadComponentRes(TComponent* root, std::string_view resourceName);
 // (LoadFontConfiguration). ReadComponentRes of that name waits for the
 // worker and goes on from there; errors reach it as if it had done the work.
 void ReadComponentResAhead(std::string_view resourceName);
+
+// The text form of `root` and the components it owns, as the library writes
+// a stored definition: what ReadComponentText reads back into components
+// with the same values. Raises EWriteError, naming the component and the
+// property, for a value no definition can hold (a handler `root` does not
+// publish, a reference to a component it does not own).
+std::string WriteComponentText(const TComponent& root);

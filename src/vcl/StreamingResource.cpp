@@ -6,8 +6,8 @@
 #include "vcl/Definition.h"
 #include "vcl/Graphics.h"
 #include "vcl/Jpeg.h"
-#include "vcl/Reader.h"
 #include "vcl/Resources.h"
+#include "vcl/Storing.h"
 #include "vcl/SysUtils.h"
 
 #include <exception>

@@ -1,23 +1,166 @@
 #include "vcl/TypInfo.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
+
+namespace {
+
+// The part of a dotted name before its first dot.
+std::string_view Head(std::string_view name)
+{
+  return name.substr(0, name.find('.'));
+}
+
+// The property `name` or one of its sub-properties.
+bool Covers(std::string_view name, std::string_view property)
+{
+  return SameText(name, property) || SameText(name, Head(property));
+}
+
+[[noreturn]] void BadDeclaration(std::string_view className, std::string_view property, const char* what)
+{
+  throw std::logic_error(std::string(className) + "." + std::string(property) + ": " + what);
+}
+
+}
+
+TProperty TProperty::Default(std::string text) const
+{
+  TProperty property = *this;
+  property.default_ = std::move(text);
+  property.default_given_ = true;
+  return property;
+}
+
+TProperty TProperty::NoDefault() const
+{
+  TProperty property = *this;
+  property.default_.reset();
+  property.default_given_ = true;
+  return property;
+}
+
+TProperty TProperty::Stored(TStoredCondition stored) const
+{
+  TProperty property = *this;
+  property.stored_ = std::move(stored);
+  return property;
+}
+
+TProperty TProperty::AfterPublished() const
+{
+  TProperty property = *this;
+  property.after_published_ = true;
+  return property;
+}
+
+TProperty TProperty::Redeclared(const TProperty& redeclared) const
+{
+  TProperty property = *this;
+  if (redeclared.default_given_)
+    property.default_ = redeclared.default_;
+  if (redeclared.stored_)
+    property.stored_ = redeclared.stored_;
+  return property;
+}
+
+TProperty Prop::Inherited()
+{
+  TProperty property(nullptr);
+  property.inherited_ = true;
+  return property;
+}
 
 TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties)
     : name_(name),
       parent_(parent),
       factory_(factory)
 {
-  for (const auto& [property, setter] : properties)
-    properties_.emplace(UpperCase(property), setter);
+  if (parent_ != nullptr)
+    properties_ = parent_->properties_;
+  for (const auto& [property, declared] : properties)
+    Declare(property, declared, false);
+  Index();
 }
 
 TClassInfo::TClassInfo(std::string_view name, const TClassInfo* parent, Factory factory, TPropertyList properties,
-    TPropertyNames republished)
-    : TClassInfo(name, parent, factory, properties)
+    TPropertyNames keptInPlace)
+    : name_(name),
+      parent_(parent),
+      factory_(factory)
 {
-  republished_.emplace();
-  for (const char* property : republished)
-    republished_->insert(UpperCase(property));
+  if (parent_ != nullptr)
+    for (const TPublishedProperty& inherited : parent_->properties_)
+      if (std::any_of(
+              keptInPlace.begin(), keptInPlace.end(), [&](const char* kept) { return Covers(kept, inherited.name); }))
+        properties_.push_back(inherited);
+  for (const auto& [property, declared] : properties)
+    Declare(property, declared, true);
+  Index();
+}
+
+void TClassInfo::Declare(const std::string& name, const TProperty& property, bool restricted)
+{
+  if (!property.inherited_)
+    Add(name, property);
+  else if (restricted)
+    Republish(name, property);
+  else
+    Redeclare(name, property);
+}
+
+// An ancestor's property published again in a class that hides the others
+// takes the place the class gives it.
+void TClassInfo::Republish(const std::string& name, const TProperty& property)
+{
+  if (parent_ == nullptr)
+    BadDeclaration(name_, name, "no ancestor to republish from");
+  bool found = false;
+  for (const TPublishedProperty& inherited : parent_->properties_)
+    if (Covers(name, inherited.name)) {
+      properties_.push_back(inherited);
+      if (SameText(name, inherited.name))
+        properties_.back().property = std::make_shared<const TProperty>(inherited.property->Redeclared(property));
+      found = true;
+    }
+  if (!found)
+    BadDeclaration(name_, name, "no such property to republish");
+}
+
+void TClassInfo::Redeclare(const std::string& name, const TProperty& property)
+{
+  const auto found = std::find_if(properties_.begin(), properties_.end(),
+      [&](const TPublishedProperty& published) { return SameText(published.name, name); });
+  if (found == properties_.end())
+    BadDeclaration(name_, name, "no such property to redeclare");
+  found->property = std::make_shared<const TProperty>(found->property->Redeclared(property));
+}
+
+// A property of an ancestor's name is replaced in its place, unless one is
+// written after the published properties and the other not.
+void TClassInfo::Add(const std::string& name, const TProperty& property)
+{
+  const auto found = std::find_if(properties_.begin(), properties_.end(),
+      [&](const TPublishedProperty& published) { return SameText(published.name, name); });
+  auto declared = std::make_shared<const TProperty>(property);
+  if (found != properties_.end() && found->property->IsAfterPublished() == property.IsAfterPublished()) {
+    *found = TPublishedProperty{name, std::move(declared)};
+    return;
+  }
+  if (found != properties_.end())
+    properties_.erase(found);
+  properties_.push_back(TPublishedProperty{name, std::move(declared)});
+}
+
+// Those written after the published properties go last, in their order.
+void TClassInfo::Index()
+{
+  std::stable_partition(properties_.begin(), properties_.end(),
+      [](const TPublishedProperty& published) { return !published.property->IsAfterPublished(); });
+  index_.clear();
+  for (std::size_t i = 0; i < properties_.size(); ++i)
+    index_[UpperCase(properties_[i].name)] = i;
 }
 
 TComponent* TClassInfo::Create(TComponent* owner) const
@@ -27,14 +170,10 @@ TComponent* TClassInfo::Create(TComponent* owner) const
   return factory_(owner);
 }
 
-const TPropertySetter* TClassInfo::FindProperty(std::string_view name) const
+const TProperty* TClassInfo::FindProperty(std::string_view name) const
 {
-  const std::string key = UpperCase(name);
-  if (const auto found = properties_.find(key); found != properties_.end())
-    return &found->second;
-  if (parent_ == nullptr || (republished_ && !republished_->contains(key.substr(0, key.find('.')))))
-    return nullptr;
-  return parent_->FindProperty(name);
+  const auto found = index_.find(UpperCase(name));
+  return found == index_.end() ? nullptr : properties_[found->second].property.get();
 }
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const
@@ -142,7 +281,57 @@ const std::string& ValueAsIdent(const TValue& value)
   return value.text;
 }
 
-TPropertySetter Prop::Ignored()
+const std::vector<TStoredItem>& ValueAsCollection(const TValue& value)
 {
-  return [](TPersistent&, const TValue&, TReadContext&) {};
+  if (value.kind != TValue::Kind::Collection)
+    Expected("Collection", value);
+  return value.collection;
+}
+
+TValue IntegerValue(long long value)
+{
+  TValue stored;
+  stored.integer = value;
+  return stored;
+}
+
+TValue IdentValue(std::string ident)
+{
+  TValue stored;
+  stored.kind = TValue::Kind::Ident;
+  stored.text = std::move(ident);
+  return stored;
+}
+
+TValue StringValue(std::string text)
+{
+  TValue stored;
+  stored.kind = TValue::Kind::String;
+  stored.text = std::move(text);
+  return stored;
+}
+
+TValue SetValue(std::vector<std::string> members)
+{
+  TValue stored;
+  stored.kind = TValue::Kind::Set;
+  stored.items = std::move(members);
+  return stored;
+}
+
+TValue BinaryValue(std::vector<unsigned char> bytes)
+{
+  TValue stored;
+  stored.kind = TValue::Kind::Binary;
+  stored.bytes = std::move(bytes);
+  return stored;
+}
+
+TValue ReferenceValue(const TComponent& target, const TComponent& root)
+{
+  if (&target == &root)
+    return IdentValue(root.Name());
+  if (target.Owner() != &root || target.Name().empty())
+    throw EWriteError("'" + target.Name() + "' is not a component of " + root.Name());
+  return IdentValue(target.Name());
 }

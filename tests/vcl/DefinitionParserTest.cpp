@@ -102,7 +102,9 @@ TEST(DefinitionParserTest, ReadsEveryValueForm)
       {"'a' +\n    'b'#13#10'c'", "'ab\r\nc'"},
       {"#1234'x'#55357#56832", "'\xD3\x92x\xF0\x9F\x98\x80'"},
       {"#128#233", "'\xE2\x82\xAC\xC3\xA9'"},
-      {"'a'#55357 +\n    #56832'b'", "'a\xF0\x9F\x98\x80" "b'"},
+      {"'a'#55357 +\n    #56832'b'",
+          "'a\xF0\x9F\x98\x80"
+          "b'"},
       {"'caf\xC3\xA9'", "'caf\xC3\xA9'"},
       {"''''", "'''"},
   };
