@@ -308,6 +308,27 @@ TEST(CollectionReading, ReplacesTheItemsWithTheStoredOnes)
   EXPECT_EQ(status->Panels()->Items(1)->Bevel(), pbNone);
 }
 
+// The whole way: the text's collection into the panels and back out.
+TEST(CollectionReading, ReadsAndWritesTheTextSyntax)
+{
+  RegisterClasses();
+  const std::string panels = "    Panels = <\n"
+                             "      item\n"
+                             "        Text = 'Ready'\n"
+                             "        Width = 120\n"
+                             "      end\n"
+                             "      item\n"
+                             "        Bevel = pbNone\n"
+                             "      end>\n";
+  TStoringForm form(nullptr);
+  ReadComponentText(&form, "object Form: TStoringForm\n  object Status: TStatusBar\n" + panels + "  end\nend\n");
+  const auto* status = dynamic_cast<TStatusBar*>(form.FindComponent("Status"));
+  ASSERT_NE(status, nullptr);
+  ASSERT_EQ(status->Panels()->Count(), 2);
+  EXPECT_EQ(status->Panels()->Items(1)->Width(), 50);
+  EXPECT_THAT(WriteComponentText(form), ::testing::EndsWith("    TabOrder = 0\n" + panels + "  end\nend\n"));
+}
+
 TEST(CollectionReading, ErrorsNameTheItemsProperty)
 {
   RegisterClasses();
