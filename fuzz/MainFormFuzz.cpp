@@ -3,7 +3,8 @@
 // the form is created and started as the program does it. A read error, or
 // an exception the application reports, is the expected answer to bad
 // input; anything else escaping, a crash, a leak, undefined behaviour or a
-// form left behind is a finding.
+// form left behind is a finding. A form that was read must also write back
+// as text that reads to the tree it was written from.
 
 #include "FuzzCheck.h"
 
@@ -13,6 +14,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Resources.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/Storing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +104,13 @@ void CheckLoaded(const TMainForm& form)
     FuzzCheck(!form.Components(i)->Loading(), "a component is still loading");
 }
 
+void CheckStores(const TMainForm& form)
+{
+  const Definition::ObjectNode stored = StoreComponent(form);
+  FuzzCheck(Definition::SameTree(Definition::Parse(Definition::Write(stored)), stored),
+      "the stored form reads back to another tree");
+}
+
 void CheckNothingLeft()
 {
   FuzzCheck(Application->ComponentCount() == 0, "a component of the application was left behind");
@@ -122,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckLoaded(*MainForm);
+  CheckStores(*MainForm);
   RunBriefly(*MainForm);
   delete MainForm;
   MainForm = nullptr;
