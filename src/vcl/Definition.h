@@ -64,6 +64,9 @@ ObjectNode ParseBinary(std::string_view data);
 // where it lies.
 std::string Write(const ObjectNode& root);
 
+// One value as the text syntax writes it after "Name = ".
+std::string WriteValue(const TValue& value);
+
 // Two trees alike in all but their lines.
 bool SameTree(const ObjectNode& a, const ObjectNode& b);
 

@@ -112,6 +112,11 @@ public:
     WriteObject(root);
     return std::move(out_);
   }
+  std::string Text(const TValue& value) &&
+  {
+    WriteValue(value);
+    return std::move(out_);
+  }
 
 private:
   void WriteObject(const ObjectNode& node);
@@ -357,6 +362,11 @@ bool SameTree(const ObjectNode& a, const ObjectNode& b)
 std::string Write(const ObjectNode& root)
 {
   return TextWriter().Text(root);
+}
+
+std::string WriteValue(const TValue& value)
+{
+  return TextWriter().Text(value);
 }
 
 }

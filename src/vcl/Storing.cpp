@@ -16,35 +16,9 @@ public:
   using EWriteError::EWriteError;
 };
 
-std::string QuotedString(const std::string& text)
-{
-  std::string quoted = "'";
-  for (const char c : text)
-    quoted += c == '\'' ? std::string("''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// The text a definition writes for `value`, for the kinds a declared
-// default takes: integers, identifiers, strings and sets.
-std::optional<std::string> DefaultText(const TValue& value)
-{
-  switch (value.kind) {
-  case TValue::Kind::Integer: return IntToStr(value.integer);
-  case TValue::Kind::Ident: return value.text;
-  case TValue::Kind::String: return QuotedString(value.text);
-  case TValue::Kind::Set: {
-    std::string text = "[";
-    for (const std::string& member : value.items)
-      text += (text.size() > 1 ? ", " : "") + member;
-    return text + "]";
-  }
-  default: return std::nullopt;
-  }
-}
-
 bool IsDefault(const TValue& value, const TProperty& property)
 {
-  return property.DefaultText() && DefaultText(value) == property.DefaultText();
+  return property.DefaultText() && Definition::WriteValue(value) == property.DefaultText();
 }
 
 class TWriter final : public TWriteContext {
