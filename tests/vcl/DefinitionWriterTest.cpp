@@ -16,13 +16,6 @@ namespace {
 using Definition::ObjectKind;
 using Definition::ObjectNode;
 
-TValue Integer(long long integer)
-{
-  TValue value;
-  value.integer = integer;
-  return value;
-}
-
 TValue Float(long double number, TValue::FloatType type = TValue::FloatType::Extended)
 {
   TValue value;
@@ -32,42 +25,11 @@ TValue Float(long double number, TValue::FloatType type = TValue::FloatType::Ext
   return value;
 }
 
-TValue String(std::string text)
-{
-  TValue value;
-  value.kind = TValue::Kind::String;
-  value.text = std::move(text);
-  return value;
-}
-
-TValue Ident(std::string text)
-{
-  TValue value = String(std::move(text));
-  value.kind = TValue::Kind::Ident;
-  return value;
-}
-
-TValue Set(std::vector<std::string> items)
-{
-  TValue value;
-  value.kind = TValue::Kind::Set;
-  value.items = std::move(items);
-  return value;
-}
-
 TValue List(std::vector<TValue> values)
 {
   TValue value;
   value.kind = TValue::Kind::List;
   value.list = std::move(values);
-  return value;
-}
-
-TValue Binary(std::vector<unsigned char> bytes)
-{
-  TValue value;
-  value.kind = TValue::Kind::Binary;
-  value.bytes = std::move(bytes);
   return value;
 }
 
@@ -148,10 +110,10 @@ TEST(DefinitionWriter, WritesNumbersIdentsAndSets)
 {
   using enum TValue::FloatType;
   ExpectWritten({
-      {"zero", Integer(0), "0"},
-      {"negative", Integer(-11), "-11"},
-      {"largest", Integer(std::numeric_limits<long long>::max()), "9223372036854775807"},
-      {"smallest", Integer(std::numeric_limits<long long>::min()), "-9223372036854775808"},
+      {"zero", IntegerValue(0), "0"},
+      {"negative", IntegerValue(-11), "-11"},
+      {"largest", IntegerValue(std::numeric_limits<long long>::max()), "9223372036854775807"},
+      {"smallest", IntegerValue(std::numeric_limits<long long>::min()), "-9223372036854775808"},
       {"fraction", Float(1.5L), "1.5"},
       {"shortest of a binary fraction", Float(0.1L), "0.1"},
       {"whole float keeps a point", Float(3), "3.0"},
@@ -163,32 +125,32 @@ TEST(DefinitionWriter, WritesNumbersIdentsAndSets)
       {"single", Float(2.5L, Single), "2.5s"},
       {"currency, held times 10000", Float(12345, Currency), "12345.0c"},
       {"date", Float(45000.25L, Date), "45000.25d"},
-      {"true", Ident("True"), "True"},
-      {"nil", Ident("nil"), "nil"},
-      {"enum", Ident("alClient"), "alClient"},
-      {"dotted reference", Ident("Form1.Panel1"), "Form1.Panel1"},
-      {"empty set", Set({}), "[]"},
-      {"one member", Set({"fsBold"}), "[fsBold]"},
-      {"members", Set({"akLeft", "akTop", "akRight"}), "[akLeft, akTop, akRight]"},
+      {"true", IdentValue("True"), "True"},
+      {"nil", IdentValue("nil"), "nil"},
+      {"enum", IdentValue("alClient"), "alClient"},
+      {"dotted reference", IdentValue("Form1.Panel1"), "Form1.Panel1"},
+      {"empty set", SetValue({}), "[]"},
+      {"one member", SetValue({"fsBold"}), "[fsBold]"},
+      {"members", SetValue({"akLeft", "akTop", "akRight"}), "[akLeft, akTop, akRight]"},
   });
 }
 
 TEST(DefinitionWriter, WritesPlainCharactersQuotedAndOthersByNumber)
 {
   ExpectWritten({
-      {"empty", String(""), "''"},
-      {"plain", String("Setup"), "'Setup'"},
-      {"quote", String("it's"), "'it'#39's'"},
-      {"only a quote", String("'"), "#39"},
-      {"line break", String("a\r\nb"), "'a'#13#10'b'"},
-      {"leading and trailing controls", String("\tx\n"), "#9'x'#10"},
-      {"nul", String(std::string("a\0b", 3)), "'a'#0'b'"},
-      {"delete", String("a\x7F"), "'a'#127"},
-      {"latin", String("Caf\u00E9"), "'Caf'#233"},
-      {"c1 control, quoted since #133 reads as the code page's", String("\u0085"), "'\u0085'"},
-      {"euro", String("\u20AC 5"), "#8364' 5'"},
-      {"beyond the basic plane", String("\U0001F600!"), "#55357#56832'!'"},
-      {"space", String(" "), "' '"},
+      {"empty", StringValue(""), "''"},
+      {"plain", StringValue("Setup"), "'Setup'"},
+      {"quote", StringValue("it's"), "'it'#39's'"},
+      {"only a quote", StringValue("'"), "#39"},
+      {"line break", StringValue("a\r\nb"), "'a'#13#10'b'"},
+      {"leading and trailing controls", StringValue("\tx\n"), "#9'x'#10"},
+      {"nul", StringValue(std::string("a\0b", 3)), "'a'#0'b'"},
+      {"delete", StringValue("a\x7F"), "'a'#127"},
+      {"latin", StringValue("Caf\u00E9"), "'Caf'#233"},
+      {"c1 control, quoted since #133 reads as the code page's", StringValue("\u0085"), "'\u0085'"},
+      {"euro", StringValue("\u20AC 5"), "#8364' 5'"},
+      {"beyond the basic plane", StringValue("\U0001F600!"), "#55357#56832'!'"},
+      {"space", StringValue(" "), "' '"},
   });
 }
 
@@ -199,16 +161,17 @@ TEST(DefinitionWriter, BreaksStringsLongerThan64CodeUnitsIntoPiecesOf64)
   const std::string a63(63, 'a');
   const std::string piece = "\n    '";
   ExpectWritten({
-      {"64 stay on the line", String(a64), "'" + a64 + "'"},
-      {"65 start on the next line", String(a64 + "c"), piece + a64 + "' +" + piece + "c'"},
-      {"128 make two pieces", String(a64 + b64), piece + a64 + "' +" + piece + b64 + "'"},
-      {"129 make three", String(a64 + b64 + "c"), piece + a64 + "' +" + piece + b64 + "' +" + piece + "c'"},
-      {"a numbered character counts one", String(a63 + "\u00E9" + "bc"), piece + a63 + "'#233 +" + piece + "bc'"},
-      {"a numbered character past a full piece", String(a64 + "\t"), piece + a64 + "' +\n    #9"},
-      {"numbered characters all along", String(std::string(65, '\n')), "\n    " + Repeat("#10", 64) + " +\n    #10"},
+      {"64 stay on the line", StringValue(a64), "'" + a64 + "'"},
+      {"65 start on the next line", StringValue(a64 + "c"), piece + a64 + "' +" + piece + "c'"},
+      {"128 make two pieces", StringValue(a64 + b64), piece + a64 + "' +" + piece + b64 + "'"},
+      {"129 make three", StringValue(a64 + b64 + "c"), piece + a64 + "' +" + piece + b64 + "' +" + piece + "c'"},
+      {"a numbered character counts one", StringValue(a63 + "\u00E9" + "bc"), piece + a63 + "'#233 +" + piece + "bc'"},
+      {"a numbered character past a full piece", StringValue(a64 + "\t"), piece + a64 + "' +\n    #9"},
+      {"numbered characters all along", StringValue(std::string(65, '\n')),
+          "\n    " + Repeat("#10", 64) + " +\n    #10"},
       // Pieces count UTF-16 code units, so a pair may fall across pieces.
-      {"surrogates", String(a63 + "\U0001F600"), piece + a63 + "'#55357 +\n    #56832"},
-      {"64 units with a pair", String(std::string(62, 'a') + "\U0001F600"),
+      {"surrogates", StringValue(a63 + "\U0001F600"), piece + a63 + "'#55357 +\n    #56832"},
+      {"64 units with a pair", StringValue(std::string(62, 'a') + "\U0001F600"),
           "'" + std::string(62, 'a') + "'#55357#56832"},
   });
 }
@@ -218,12 +181,12 @@ TEST(DefinitionWriter, WritesBinaryInLinesOf32BytesAndShorterDataInline)
   const std::vector<unsigned char> full = Bytes(32);
   const std::vector<unsigned char> two = Bytes(64);
   ExpectWritten({
-      {"empty", Binary({}), "{}"},
-      {"upper-case digits", Binary({0x0A, 0xBC, 0xFF, 0x00}), "{0ABCFF00}"},
-      {"31 bytes inline", Binary(Bytes(31)), "{" + Hex(Bytes(31)) + "}"},
-      {"32 bytes on a line", Binary(full), "{\n    " + Hex(full) + "}"},
-      {"33 bytes", Binary(Bytes(33)), "{\n    " + Hex(full) + "\n    " + Hex({0xC0}) + "}"},
-      {"64 bytes", Binary(Bytes(64)), "{\n    " + Hex(full) + "\n    " + Hex({two.begin() + 32, two.end()}) + "}"},
+      {"empty", BinaryValue({}), "{}"},
+      {"upper-case digits", BinaryValue({0x0A, 0xBC, 0xFF, 0x00}), "{0ABCFF00}"},
+      {"31 bytes inline", BinaryValue(Bytes(31)), "{" + Hex(Bytes(31)) + "}"},
+      {"32 bytes on a line", BinaryValue(full), "{\n    " + Hex(full) + "}"},
+      {"33 bytes", BinaryValue(Bytes(33)), "{\n    " + Hex(full) + "\n    " + Hex({0xC0}) + "}"},
+      {"64 bytes", BinaryValue(Bytes(64)), "{\n    " + Hex(full) + "\n    " + Hex({two.begin() + 32, two.end()}) + "}"},
   });
 }
 
@@ -231,34 +194,34 @@ TEST(DefinitionWriter, WritesListsAndCollectionsOneLevelDeeper)
 {
   ExpectWritten({
       {"empty list", List({}), "()"},
-      {"strings", List({String("a"), String("b")}), "(\n    'a'\n    'b')"},
-      {"values of any kind, nested", List({Integer(1), List({Ident("x"), List({})}), Set({"a"})}),
+      {"strings", List({StringValue("a"), StringValue("b")}), "(\n    'a'\n    'b')"},
+      {"values of any kind, nested", List({IntegerValue(1), List({IdentValue("x"), List({})}), SetValue({"a"})}),
           "(\n    1\n    (\n      x\n      ())\n    [a])"},
       // The item's line keeps only its indent, as the library writes it.
-      {"long string in a list", List({String(std::string(65, 'a'))}),
+      {"long string in a list", List({StringValue(std::string(65, 'a'))}),
           "(\n    \n      '" + std::string(64, 'a') + "' +\n      'a')"},
       {"empty collection", Collection({}), "<>"},
-      {"items", Collection({Item({{"Caption", 0, String("x")}, {"Width", 0, Integer(40)}}), Item({}, 3)}),
+      {"items", Collection({Item({{"Caption", 0, StringValue("x")}, {"Width", 0, IntegerValue(40)}}), Item({}, 3)}),
           "<\n    item\n      Caption = 'x'\n      Width = 40\n    end\n    item [3]\n    end>"},
-      {"collection in an item", Collection({Item({{"Sub", 0, Collection({Item({{"A", 0, Integer(1)}})})}})}),
+      {"collection in an item", Collection({Item({{"Sub", 0, Collection({Item({{"A", 0, IntegerValue(1)}})})}})}),
           "<\n    item\n      Sub = <\n        item\n          A = 1\n        end>\n    end>"},
-      {"long string in an item", Collection({Item({{"S", 0, String(std::string(65, 'a'))}})}),
+      {"long string in an item", Collection({Item({{"S", 0, StringValue(std::string(65, 'a'))}})}),
           "<\n    item\n      S = \n        '" + std::string(64, 'a') + "' +\n        'a'\n    end>"},
   });
 }
 
 TEST(DefinitionWriter, WritesHeadersOfEveryKindAndIndentsEachLevel)
 {
-  ObjectNode form = Object("Form1", "TForm1", {{"Caption", 0, String("Main")}});
-  ObjectNode frame = Object("Frame", "TFrame1", {{"Left", 0, Integer(8)}});
+  ObjectNode form = Object("Form1", "TForm1", {{"Caption", 0, StringValue("Main")}});
+  ObjectNode frame = Object("Frame", "TFrame1", {{"Left", 0, IntegerValue(8)}});
   frame.kind = ObjectKind::Inline;
   frame.index = 2;
   ObjectNode button = Object("Button", "TButton");
   button.kind = ObjectKind::Inherited;
-  ObjectNode unnamed = Object("", "TMenuItem", {{"Tag", 0, Integer(1)}});
+  ObjectNode unnamed = Object("", "TMenuItem", {{"Tag", 0, IntegerValue(1)}});
   unnamed.index = 0;
   frame.children = {button, unnamed};
-  form.children = {Object("Panel1", "TPanel", {}, {Object("Label1", "TLabel", {{"Top", 0, Integer(4)}})}), frame};
+  form.children = {Object("Panel1", "TPanel", {}, {Object("Label1", "TLabel", {{"Top", 0, IntegerValue(4)}})}), frame};
   EXPECT_EQ(Definition::Write(form),
       "object Form1: TForm1\n"
       "  Caption = 'Main'\n"
@@ -293,24 +256,25 @@ TEST(DefinitionWriter, RefusesWhatTheSyntaxCannotHoldAndSaysWhere)
       {"component name ending in a dot", Object("A.", "TForm1"), "A.: Invalid component name 'A.'"},
       {"class name", Object("Form1", ""), "Form1: Invalid class name ''"},
       {"class name of an unnamed object", Object("", "T-1"), "T-1: Invalid class name 'T-1'"},
-      {"property name", child({{"Font..Name", 0, Integer(1)}}), "Form1.Panel1.Font..Name: Invalid property name"},
-      {"keyword as property name", child({{"End", 0, Integer(1)}}), "Form1.Panel1.End: Invalid property name"},
-      {"ident", child({{"Align", 0, Ident("al Client")}}), "Form1.Panel1.Align: Invalid identifier 'al Client'"},
-      {"empty ident", child({{"Align", 0, Ident("")}}), "Form1.Panel1.Align: Invalid identifier ''"},
-      {"set member", child({{"Anchors", 0, Set({"akLeft", "a b"})}}), "Form1.Panel1.Anchors: Invalid set member 'a b'"},
+      {"property name", child({{"Font..Name", 0, IntegerValue(1)}}), "Form1.Panel1.Font..Name: Invalid property name"},
+      {"keyword as property name", child({{"End", 0, IntegerValue(1)}}), "Form1.Panel1.End: Invalid property name"},
+      {"ident", child({{"Align", 0, IdentValue("al Client")}}), "Form1.Panel1.Align: Invalid identifier 'al Client'"},
+      {"empty ident", child({{"Align", 0, IdentValue("")}}), "Form1.Panel1.Align: Invalid identifier ''"},
+      {"set member", child({{"Anchors", 0, SetValue({"akLeft", "a b"})}}),
+          "Form1.Panel1.Anchors: Invalid set member 'a b'"},
       {"not a number", child({{"F", 0, Float(std::numeric_limits<long double>::quiet_NaN())}}),
           "Form1.Panel1.F: Float value is not a finite number"},
       {"infinity", child({{"F", 0, Float(-std::numeric_limits<long double>::infinity())}}),
           "Form1.Panel1.F: Float value is not a finite number"},
-      {"truncated UTF-8", child({{"Caption", 0, String("Caf\xC3")}}),
+      {"truncated UTF-8", child({{"Caption", 0, StringValue("Caf\xC3")}}),
           "Form1.Panel1.Caption: String is not valid UTF-8"},
-      {"overlong UTF-8", child({{"Caption", 0, String("\xC0\x8A")}}),
+      {"overlong UTF-8", child({{"Caption", 0, StringValue("\xC0\x8A")}}),
           "Form1.Panel1.Caption: String is not valid UTF-8"},
-      {"encoded surrogate", child({{"Caption", 0, String("\xED\xA0\x80")}}),
+      {"encoded surrogate", child({{"Caption", 0, StringValue("\xED\xA0\x80")}}),
           "Form1.Panel1.Caption: String is not valid UTF-8"},
-      {"string in a list", child({{"Lines.Strings", 0, List({String("a"), String("\xFF")})}}),
+      {"string in a list", child({{"Lines.Strings", 0, List({StringValue("a"), StringValue("\xFF")})}}),
           "Form1.Panel1.Lines.Strings: String is not valid UTF-8"},
-      {"in a collection item", child({{"Items", 0, Collection({Item({}), Item({{"X", 0, Ident("1")}})})}}),
+      {"in a collection item", child({{"Items", 0, Collection({Item({}), Item({{"X", 0, IdentValue("1")}})})}}),
           "Form1.Panel1.Items[1].X: Invalid identifier '1'"},
   };
   for (const TBadCase& c : cases) {
@@ -331,22 +295,22 @@ TEST(DefinitionWriter, WrittenTreesReadBackAlike)
   const std::string a200(200, 'a');
   std::vector<TStoredProperty> strings;
   for (const char* text : {"", "it's", "a\r\n\tb", "\u00E9\u20AC\u00FF", "\U0001F600 and \U00010348", "a\x7F"})
-    strings.push_back({"S", 0, String(text)});
-  strings.push_back({"Long", 0, String(a200 + "'" + a200 + "\u00E9")});
+    strings.push_back({"S", 0, StringValue(text)});
+  strings.push_back({"Long", 0, StringValue(a200 + "'" + a200 + "\u00E9")});
   std::vector<TStoredProperty> numbers;
   for (long double number : {0.1L, 1.0L / 3, 3.0L, -0.0L, 1e20L, 1.5e-300L, std::numeric_limits<long double>::max(),
            std::numeric_limits<long double>::min(), -123456789012345678.0L})
     numbers.push_back({"F", 0, Float(number)});
-  numbers.push_back({"I", 0, Integer(std::numeric_limits<long long>::min())});
+  numbers.push_back({"I", 0, IntegerValue(std::numeric_limits<long long>::min())});
   std::vector<TStoredProperty> others = {
-      {"Lines.Strings", 0, List({String("one"), String(a200), String("")})},
+      {"Lines.Strings", 0, List({StringValue("one"), StringValue(a200), StringValue("")})},
       {"Empty.Strings", 0, List({})},
-      {"Anchors", 0, Set({"akLeft", "akTop"})},
-      {"Font.Style", 0, Set({})},
-      {"Ref", 0, Ident("Form1.Panel1")},
+      {"Anchors", 0, SetValue({"akLeft", "akTop"})},
+      {"Font.Style", 0, SetValue({})},
+      {"Ref", 0, IdentValue("Form1.Panel1")},
   };
   for (std::size_t count : {0, 1, 31, 32, 33, 100})
-    others.push_back({"Data", 0, Binary(Bytes(count))});
+    others.push_back({"Data", 0, BinaryValue(Bytes(count))});
   const ObjectNode tree = Object("Form1", "TForm1", strings,
       {Object("Numbers", "TPanel", numbers, {Object("Others", "TLabel", others)}), Object("Empty", "TPanel")});
   const std::string text = Definition::Write(tree);
