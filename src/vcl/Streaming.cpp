@@ -57,11 +57,12 @@ std::optional<std::string_view> ClassDefinition(std::string_view className)
 // switch csLoading and call Loaded.
 class TReader final : public TReadContext {
 public:
-  // A frame placed on a form keeps the name the form gave it.
-  TReader(TComponent* root, const TClassInfo& rootClass, bool keepRootName)
+  // `outer` reads the definition that placed this root, a frame, which keeps
+  // the name that definition gave it.
+  TReader(TComponent* root, const TClassInfo& rootClass, const TReader* outer)
       : root_(root),
         rootClass_(rootClass),
-        keepRootName_(keepRootName)
+        outer_(outer)
   {}
 
   void Read(const ObjectNode& definition);
@@ -100,7 +101,7 @@ private:
 
   TComponent* root_;
   const TClassInfo& rootClass_;
-  bool keepRootName_;
+  const TReader* outer_;
   bool binary_ = false;
   Location rootWhere_;
   std::vector<Touched> created_;
@@ -152,7 +153,7 @@ void TReader::ReadRoot(const ObjectNode& node, const TClassInfo& info)
   rootWhere_ = where;
   if (!SameText(node.className, info.Name()))
     throw EPlacedReadError(where.Message("Class " + std::string(info.Name()) + " expected, found " + node.className));
-  if (!keepRootName_)
+  if (outer_ == nullptr)
     AtLocation(where, [&] { root_->SetName(node.name); });
   ReadProperties(*root_, info, node.properties, node.name);
   ReadChildren(node, root_, root_, node.name);
@@ -215,7 +216,11 @@ void TReader::ReadFrame(TComponent& frame, const TClassInfo& info, const Locatio
   const auto text = ClassDefinition(info.Name());
   if (!text)
     return;
-  AtLocation(where, [&] { TReader(&frame, info, true).Read(Definition::Parse(*text)); });
+  for (const TReader* reader = this; reader != nullptr; reader = reader->outer_)
+    if (&reader->rootClass_ == &info)
+      throw EPlacedReadError(
+          where.Message("Class " + std::string(info.Name()) + " cannot be placed inside its own definition"));
+  AtLocation(where, [&] { TReader(&frame, info, this).Read(Definition::Parse(*text)); });
   frame.IncludeState(csLoading);
 }
 
@@ -302,7 +307,7 @@ void ReadComponentTree(TComponent* root, const ObjectNode& definition)
   if (info == nullptr)
     throw EPlacedReadError(Location{definition.line, definition.name, "", definition.binary}.Message(
         "Class " + rootClass + " is not registered"));
-  TReader(root, *info, false).Read(definition);
+  TReader(root, *info, nullptr).Read(definition);
 }
 
 void ReadComponentText(TComponent* root, std::string_view text)

@@ -54,6 +54,18 @@ public:
   ~TFramePart() override { DestroyComponents(); }
 };
 
+// Its own definition places one of itself, which would never end.
+class TSelfFrame : public TFramePart {
+  VCL_CLASS(TSelfFrame)
+public:
+  using TFramePart::TFramePart;
+  static const TClassInfo& StaticClassInfo()
+  {
+    static const TClassInfo info("TSelfFrame", &TFramePart::StaticClassInfo(), FactoryOf<TSelfFrame>(), {});
+    return info;
+  }
+};
+
 class TBaseRoot : public TPart {
   VCL_CLASS(TBaseRoot)
 public:
@@ -89,7 +101,7 @@ protected:
   static void SetUpTestSuite()
   {
     for (const TClassInfo* info : {&TPart::StaticClassInfo(), &TFramePart::StaticClassInfo(),
-             &TBaseRoot::StaticClassInfo(), &TDerivedRoot::StaticClassInfo()})
+             &TSelfFrame::StaticClassInfo(), &TBaseRoot::StaticClassInfo(), &TDerivedRoot::StaticClassInfo()})
       RegisterClass(*info);
     Register("TBASEROOT",
         "object Base: TBaseRoot\n"
@@ -98,6 +110,11 @@ protected:
         "    Caption = 'from the ancestor'\n"
         "  end\n"
         "  object Part2: TPart\n"
+        "  end\n"
+        "end\n");
+    Register("TSELFFRAME",
+        "object SelfFrame: TSelfFrame\n"
+        "  inline Inner: TSelfFrame\n"
         "  end\n"
         "end\n");
     Register("TFRAMEPART",
@@ -190,6 +207,19 @@ TEST_F(InheritanceTest, AnInlineFrameReadsItsOwnDefinitionThenTheFormsChanges)
   EXPECT_EQ(Part(root, "Extra")->parent, frame);
   EXPECT_FALSE(frame->Loading());
   EXPECT_FALSE(Part(*frame, "Label1")->Loading());
+}
+
+TEST_F(InheritanceTest, AFrameCannotBePlacedInsideItsOwnDefinition)
+{
+  TBaseRoot root(nullptr);
+  try {
+    ReadComponentText(&root, "object Form1: TBaseRoot\n  inline Outer: TSelfFrame\n  end\nend\n");
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& error) {
+    EXPECT_THAT(error.Message(),
+        HasSubstr("Line 2: SelfFrame.Inner: Class TSelfFrame cannot be placed inside its own definition"));
+  }
+  EXPECT_EQ(root.ComponentCount(), 0);
 }
 
 } // namespace
