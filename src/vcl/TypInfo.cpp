@@ -319,6 +319,22 @@ TValue SetValue(std::vector<std::string> members)
   return stored;
 }
 
+TValue ListValue(std::vector<TValue> values)
+{
+  TValue stored;
+  stored.kind = TValue::Kind::List;
+  stored.list = std::move(values);
+  return stored;
+}
+
+TValue CollectionValue(std::vector<TStoredItem> items)
+{
+  TValue stored;
+  stored.kind = TValue::Kind::Collection;
+  stored.collection = std::move(items);
+  return stored;
+}
+
 TValue BinaryValue(std::vector<unsigned char> bytes)
 {
   TValue stored;

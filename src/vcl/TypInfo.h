@@ -215,6 +215,8 @@ TValue IdentValue(std::string ident);
 TValue StringValue(std::string text);
 TValue SetValue(std::vector<std::string> members);
 TValue BinaryValue(std::vector<unsigned char> bytes);
+TValue ListValue(std::vector<TValue> values);
+TValue CollectionValue(std::vector<TStoredItem> items);
 
 inline TValue StoredValue(bool value)
 {
@@ -523,11 +525,10 @@ TProperty Strings(TStrings* (T::*getter)() const)
         const TStrings* strings = (static_cast<const T&>(instance).*getter)();
         if (strings->Count() == 0)
           return std::nullopt;
-        TValue value;
-        value.kind = TValue::Kind::List;
+        std::vector<TValue> lines;
         for (int i = 0; i < strings->Count(); ++i)
-          value.list.push_back(StringValue(strings->Get(i)));
-        return value;
+          lines.push_back(StringValue(strings->Get(i)));
+        return ListValue(std::move(lines));
       });
 }
 
@@ -551,12 +552,10 @@ TProperty Collection(C* (T::*getter)() const, const TClassInfo& items)
         const C* collection = (static_cast<const T&>(instance).*getter)();
         if (collection->Count() == 0)
           return std::nullopt;
-        TValue value;
-        value.kind = TValue::Kind::Collection;
+        std::vector<TStoredItem> stored;
         for (int i = 0; i < collection->Count(); ++i)
-          value.collection.push_back(
-              TStoredItem{std::nullopt, 0, context.StoreProperties(*collection->Items(i), *info)});
-        return value;
+          stored.push_back(TStoredItem{std::nullopt, 0, context.StoreProperties(*collection->Items(i), *info)});
+        return CollectionValue(std::move(stored));
       });
 }
 

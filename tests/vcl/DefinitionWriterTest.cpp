@@ -25,22 +25,6 @@ TValue Float(long double number, TValue::FloatType type = TValue::FloatType::Ext
   return value;
 }
 
-TValue List(std::vector<TValue> values)
-{
-  TValue value;
-  value.kind = TValue::Kind::List;
-  value.list = std::move(values);
-  return value;
-}
-
-TValue Collection(std::vector<TStoredItem> items)
-{
-  TValue value;
-  value.kind = TValue::Kind::Collection;
-  value.collection = std::move(items);
-  return value;
-}
-
 TStoredItem Item(std::vector<TStoredProperty> properties, std::optional<long long> index = std::nullopt)
 {
   return {index, 0, std::move(properties)};
@@ -193,19 +177,22 @@ TEST(DefinitionWriter, WritesBinaryInLinesOf32BytesAndShorterDataInline)
 TEST(DefinitionWriter, WritesListsAndCollectionsOneLevelDeeper)
 {
   ExpectWritten({
-      {"empty list", List({}), "()"},
-      {"strings", List({StringValue("a"), StringValue("b")}), "(\n    'a'\n    'b')"},
-      {"values of any kind, nested", List({IntegerValue(1), List({IdentValue("x"), List({})}), SetValue({"a"})}),
+      {"empty list", ListValue({}), "()"},
+      {"strings", ListValue({StringValue("a"), StringValue("b")}), "(\n    'a'\n    'b')"},
+      {"values of any kind, nested",
+          ListValue({IntegerValue(1), ListValue({IdentValue("x"), ListValue({})}), SetValue({"a"})}),
           "(\n    1\n    (\n      x\n      ())\n    [a])"},
       // The item's line keeps only its indent, as the library writes it.
-      {"long string in a list", List({StringValue(std::string(65, 'a'))}),
+      {"long string in a list", ListValue({StringValue(std::string(65, 'a'))}),
           "(\n    \n      '" + std::string(64, 'a') + "' +\n      'a')"},
-      {"empty collection", Collection({}), "<>"},
-      {"items", Collection({Item({{"Caption", 0, StringValue("x")}, {"Width", 0, IntegerValue(40)}}), Item({}, 3)}),
+      {"empty collection", CollectionValue({}), "<>"},
+      {"items",
+          CollectionValue({Item({{"Caption", 0, StringValue("x")}, {"Width", 0, IntegerValue(40)}}), Item({}, 3)}),
           "<\n    item\n      Caption = 'x'\n      Width = 40\n    end\n    item [3]\n    end>"},
-      {"collection in an item", Collection({Item({{"Sub", 0, Collection({Item({{"A", 0, IntegerValue(1)}})})}})}),
+      {"collection in an item",
+          CollectionValue({Item({{"Sub", 0, CollectionValue({Item({{"A", 0, IntegerValue(1)}})})}})}),
           "<\n    item\n      Sub = <\n        item\n          A = 1\n        end>\n    end>"},
-      {"long string in an item", Collection({Item({{"S", 0, StringValue(std::string(65, 'a'))}})}),
+      {"long string in an item", CollectionValue({Item({{"S", 0, StringValue(std::string(65, 'a'))}})}),
           "<\n    item\n      S = \n        '" + std::string(64, 'a') + "' +\n        'a'\n    end>"},
   });
 }
@@ -272,9 +259,9 @@ TEST(DefinitionWriter, RefusesWhatTheSyntaxCannotHoldAndSaysWhere)
           "Form1.Panel1.Caption: String is not valid UTF-8"},
       {"encoded surrogate", child({{"Caption", 0, StringValue("\xED\xA0\x80")}}),
           "Form1.Panel1.Caption: String is not valid UTF-8"},
-      {"string in a list", child({{"Lines.Strings", 0, List({StringValue("a"), StringValue("\xFF")})}}),
+      {"string in a list", child({{"Lines.Strings", 0, ListValue({StringValue("a"), StringValue("\xFF")})}}),
           "Form1.Panel1.Lines.Strings: String is not valid UTF-8"},
-      {"in a collection item", child({{"Items", 0, Collection({Item({}), Item({{"X", 0, IdentValue("1")}})})}}),
+      {"in a collection item", child({{"Items", 0, CollectionValue({Item({}), Item({{"X", 0, IdentValue("1")}})})}}),
           "Form1.Panel1.Items[1].X: Invalid identifier '1'"},
   };
   for (const TBadCase& c : cases) {
@@ -303,8 +290,8 @@ TEST(DefinitionWriter, WrittenTreesReadBackAlike)
     numbers.push_back({"F", 0, Float(number)});
   numbers.push_back({"I", 0, IntegerValue(std::numeric_limits<long long>::min())});
   std::vector<TStoredProperty> others = {
-      {"Lines.Strings", 0, List({StringValue("one"), StringValue(a200), StringValue("")})},
-      {"Empty.Strings", 0, List({})},
+      {"Lines.Strings", 0, ListValue({StringValue("one"), StringValue(a200), StringValue("")})},
+      {"Empty.Strings", 0, ListValue({})},
       {"Anchors", 0, SetValue({"akLeft", "akTop"})},
       {"Font.Style", 0, SetValue({})},
       {"Ref", 0, IdentValue("Form1.Panel1")},

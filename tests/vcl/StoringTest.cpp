@@ -284,21 +284,14 @@ Definition::ObjectNode StatusBarTree(TValue panels)
   return root;
 }
 
-TValue Panels(std::vector<TStoredItem> items)
-{
-  TValue value;
-  value.kind = TValue::Kind::Collection;
-  value.collection = std::move(items);
-  return value;
-}
-
 TEST(CollectionReading, ReplacesTheItemsWithTheStoredOnes)
 {
   RegisterClasses();
   TStoringForm form(nullptr);
   ReadComponentTree(&form,
-      StatusBarTree(Panels({Item(4, {Stored("Text", 5, StringValue("a")), Stored("Width", 6, IntegerValue(80))}),
-          Item(7, {Stored("Bevel", 8, IdentValue("pbNone"))})})));
+      StatusBarTree(
+          CollectionValue({Item(4, {Stored("Text", 5, StringValue("a")), Stored("Width", 6, IntegerValue(80))}),
+              Item(7, {Stored("Bevel", 8, IdentValue("pbNone"))})})));
   const auto* status = dynamic_cast<TStatusBar*>(form.FindComponent("Status"));
   ASSERT_NE(status, nullptr);
   ASSERT_EQ(status->Panels()->Count(), 2);
@@ -337,9 +330,10 @@ TEST(CollectionReading, ErrorsNameTheItemsProperty)
     const char* message;
   };
   const Case cases[] = {
-      {Panels({Item(4, {Stored("Text", 5, StringValue("a"))}), Item(6, {Stored("Widht", 7, IntegerValue(80))})}),
+      {CollectionValue(
+           {Item(4, {Stored("Text", 5, StringValue("a"))}), Item(6, {Stored("Widht", 7, IntegerValue(80))})}),
           "Line 7: Form.Status.Panels[1].Widht: Unknown property of class TStatusPanel"},
-      {Panels({Item(4, {Stored("Width", 5, StringValue("wide"))})}),
+      {CollectionValue({Item(4, {Stored("Width", 5, StringValue("wide"))})}),
           "Line 5: Form.Status.Panels[0].Width: Integer expected, found a string"},
       {StringValue("a"), "Line 3: Form.Status.Panels: Collection expected, found a string"},
   };
